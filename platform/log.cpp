@@ -1,0 +1,71 @@
+#include "platform/log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+namespace platform {
+namespace {
+
+struct LogState {
+  std::unique_ptr<std::ofstream> file;
+  std::vector<LogCapture*> captures;
+  bool quiet = false;
+};
+
+LogState& State() {
+  static LogState state;
+  return state;
+}
+
+}  // namespace
+
+void WriteLogLine(LogLevel level, std::string_view text) {
+  LogState& s = State();
+  while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  const char* prefix = level == LogLevel::Error ? "error: " : "";
+  if (!s.quiet) {
+    std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
+  }
+  if (s.file) {
+    *s.file << prefix << text << '\n';
+    s.file->flush();
+  }
+  for (LogCapture* c : s.captures) c->lines_.push_back({level, std::string(text)});
+}
+
+namespace Log {
+void Info(std::string_view text) { WriteLogLine(LogLevel::Info, text); }
+void Error(std::string_view text) { WriteLogLine(LogLevel::Error, text); }
+
+bool SetFile(const std::string& path) {
+  LogState& s = State();
+  s.file.reset();
+  if (path.empty()) return true;
+  auto f = std::make_unique<std::ofstream>(path, std::ios::app);
+  if (!*f) {
+    Error("cannot open log file " + path);
+    return false;
+  }
+  s.file = std::move(f);
+  return true;
+}
+
+void SetQuiet(bool quiet) { State().quiet = quiet; }
+}  // namespace Log
+
+LogCapture::LogCapture() { State().captures.push_back(this); }
+
+LogCapture::~LogCapture() {
+  auto& c = State().captures;
+  c.erase(std::remove(c.begin(), c.end(), this), c.end());
+}
+
+bool LogCapture::Contains(std::string_view fragment, LogLevel level) const {
+  return std::any_of(lines_.begin(), lines_.end(), [&](const LogLine& l) {
+    return l.level == level && l.text.find(fragment) != std::string::npos;
+  });
+}
+
+}  // namespace platform
