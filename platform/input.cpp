@@ -1,0 +1,70 @@
+#include "platform/input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace platform {
+
+std::optional<Key> KeyFromName(std::string_view name) {
+  static constexpr std::pair<std::string_view, Key> kNames[] = {
+      {"A", Key::A},         {"D", Key::D},         {"Space", Key::Space}, {"Escape", Key::Escape},
+      {"Enter", Key::Enter}, {"Left", Key::Left},   {"Right", Key::Right}, {"Up", Key::Up},
+      {"Down", Key::Down},   {"F11", Key::F11}};
+  for (const auto& [n, k] : kNames)
+    if (n == name) return k;
+  return std::nullopt;
+}
+
+void Input::SetKey(Key k, bool down) {
+  const size_t i = Index(k);
+  if (held_[i] == down) return;
+  held_[i] = down;
+  (down ? pressed_ : released_)[i] = true;
+}
+
+void Input::SetPointer(Vec2 px, bool down) {
+  pointer_ = px;
+  if (pointerHeld_ == down) return;
+  pointerHeld_ = down;
+  (down ? pointerPressed_ : pointerReleased_) = true;
+}
+
+void Input::SetSensorAcceleration(Vec3 g) {
+  hasSensor_ = true;
+  if (!scripted_) acceleration_ = g;
+}
+
+void Input::SetScriptedAcceleration(std::optional<Vec3> g) {
+  scripted_ = g;
+  if (g) acceleration_ = *g;
+}
+
+void Input::ReleaseAll() {
+  for (size_t i = 0; i < held_.size(); ++i) SetKey(static_cast<Key>(i), false);
+  if (pointerHeld_) SetPointer(pointer_, false);
+  padTilt_ = 0;
+}
+
+void Input::BeginFrame(float dt) {
+  pressed_.fill(false);
+  released_.fill(false);
+  pointerPressed_ = pointerReleased_ = false;
+  if (scripted_ || hasSensor_) return;
+  float target = 0;
+  if (held_[Index(Key::Right)]) target += kMaxEmulatedTilt;
+  if (held_[Index(Key::Left)]) target -= kMaxEmulatedTilt;
+  if (std::fabs(padTilt_) > 0.05f) target = std::clamp(padTilt_, -1.0f, 1.0f) * kMaxEmulatedTilt;
+  const float step = kTiltRampPerSecond * dt;
+  emulatedTilt_ += std::clamp(target - emulatedTilt_, -step, step);
+  acceleration_ = {emulatedTilt_, 0, -1};
+}
+
+void ScriptedInput::Apply(uint64_t frame, Input& input) {
+  auto it = steps_.find(frame);
+  if (it == steps_.end()) return;
+  for (auto& f : it->second) f(input);
+  steps_.erase(it);
+}
+
+}  // namespace platform

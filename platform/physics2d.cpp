@@ -1,0 +1,492 @@
+#include "platform/physics2d.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "platform/engine.h"
+#include "platform/scene_object.h"
+
+namespace platform {
+
+bool ParseEnum(std::string_view name, BodyType& out) {
+  if (name == "Dynamic") out = BodyType::Dynamic;
+  else if (name == "Kinematic") out = BodyType::Kinematic;
+  else if (name == "Static") out = BodyType::Static;
+  else return false;
+  return true;
+}
+
+namespace {
+b2BodyType ToB2(BodyType t) {
+  switch (t) {
+    case BodyType::Dynamic: return b2_dynamicBody;
+    case BodyType::Kinematic: return b2_kinematicBody;
+    case BodyType::Static: return b2_staticBody;
+  }
+  return b2_staticBody;
+}
+
+BoxCollider2D* ColliderOf(b2Fixture* f) {
+  return reinterpret_cast<BoxCollider2D*>(f->GetUserData().pointer);
+}
+
+uint32_t g_nextColliderOrder = 1;
+}  // namespace
+
+struct Physics2D::Impl {
+  // Solid pairs go through Box2D; any pair with a sensor is the engine's own business.
+  struct Filter : b2ContactFilter {
+    Impl* impl = nullptr;
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+      if (a->IsSensor() || b->IsSensor()) return false;
+      return impl->Collide(ColliderOf(a)->Object().Layer(), ColliderOf(b)->Object().Layer());
+    }
+  };
+  struct Pair {
+    Handle<BoxCollider2D> a, b;
+  };
+  using Key = std::pair<uint32_t, uint32_t>;
+
+  b2World world{b2Vec2(0.0f, -9.81f)};
+  Filter filter;
+  uint32_t layerMask[32];
+  std::vector<Body2D*> bodies;
+  std::vector<BoxCollider2D*> colliders;
+  std::map<Key, Pair> pairs;
+  uint64_t structureVersion = 1;
+
+  Impl() {
+    std::fill(std::begin(layerMask), std::end(layerMask), 0xFFFFFFFFu);
+    filter.impl = this;
+    world.SetContactFilter(&filter);
+  }
+  bool Collide(int a, int b) const { return (layerMask[a] >> b) & 1u; }
+
+  Body2D* FindBody(const BoxCollider2D& c) const {
+    for (const SceneObject* o = &c.Object(); o; o = o->Parent()) {
+      for (const auto& comp : o->Components()) {
+        auto* body = dynamic_cast<Body2D*>(comp.get());
+        if (body && body->body_ && body->IsActiveAndEnabled()) return body;
+      }
+    }
+    return nullptr;
+  }
+
+  void SyncBody(Body2D& b) {
+    SceneObject& o = b.Object();
+    const uint64_t v = o.TransformVersion();
+    if (v == b.syncedVersion_) return;
+    const Vec3 p = o.Position();
+    const float angle = o.WorldAngleZ() * kDegToRad;
+    const b2Transform& xf = b.body_->GetTransform();
+    if (xf.p.x != p.x || xf.p.y != p.y || std::fabs(xf.q.GetAngle() - angle) > 1e-6f)
+      b.body_->SetTransform(b2Vec2(p.x, p.y), angle);
+    b.syncedVersion_ = v;
+  }
+
+  // The box's corners in the frame of the body it hangs on.
+  void LocalCorners(const BoxCollider2D& c, b2Body* body, Vec2 out[4]) const {
+    const Affine& m = c.Object().WorldMatrix();
+    const Vec2 h = c.size * 0.5f;
+    const Vec2 corners[4] = {{c.offset.x - h.x, c.offset.y - h.y}, {c.offset.x + h.x, c.offset.y - h.y},
+                             {c.offset.x + h.x, c.offset.y + h.y}, {c.offset.x - h.x, c.offset.y + h.y}};
+    const b2Transform& xf = body->GetTransform();
+    for (int i = 0; i < 4; ++i) {
+      const Vec3 w = m.Apply(Vec3{corners[i], 0});
+      const b2Vec2 l = b2MulT(xf, b2Vec2(w.x, w.y));
+      out[i] = {l.x, l.y};
+    }
+  }
+
+  void BuildFixture(BoxCollider2D& c, b2Body* body) {
+    if (c.fixture_) {
+      c.fixture_->GetBody()->DestroyFixture(c.fixture_);
+      c.fixture_ = nullptr;
+    }
+    b2Vec2 v[4];
+    for (int i = 0; i < 4; ++i) v[i] = b2Vec2(c.localVerts_[i].x, c.localVerts_[i].y);
+    // A box squashed to nothing (zero size, a quarter spin) keeps a tiny extent so that
+    // Box2D accepts it; it overlaps nothing that matters.
+    const float area = std::fabs((v[1] - v[0]).x * (v[3] - v[0]).y - (v[1] - v[0]).y * (v[3] - v[0]).x);
+    b2PolygonShape shape;
+    if (area < 1e-6f) {
+      const b2Vec2 centre = 0.25f * (v[0] + v[1] + v[2] + v[3]);
+      shape.SetAsBox(0.005f, 0.005f, centre, 0.0f);
+    } else {
+      shape.Set(v, 4);
+    }
+    b2FixtureDef def;
+    def.shape = &shape;
+    def.density = std::max(c.density, 0.0001f);
+    def.friction = c.friction;
+    def.restitution = c.bounciness;
+    def.isSensor = c.isTrigger;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+    c.fixture_ = body->CreateFixture(&def);
+    if (Body2D* owner = c.attachedTo_) ApplyMass(*owner);
+  }
+
+  void ApplyMass(Body2D& b) {
+    if (!b.body_ || b.bodyType != BodyType::Dynamic) return;
+    b2MassData md;
+    b.body_->GetMassData(&md);
+    if (md.mass <= 0) return;
+    const float k = std::max(b.mass, 0.0001f) / md.mass;
+    md.I *= k;
+    md.mass *= k;
+    b.body_->SetMassData(&md);
+  }
+
+  void SyncCollider(BoxCollider2D& c) {
+    Body2D* owner = FindBody(c);
+    b2Body* body;
+    if (owner) {
+      if (c.ownBody_) {
+        if (c.fixture_) c.fixture_ = nullptr;  // dies with its body
+        world.DestroyBody(c.ownBody_);
+        c.ownBody_ = nullptr;
+      }
+      body = owner->body_;
+    } else {
+      if (!c.ownBody_) {
+        if (c.fixture_) {
+          c.fixture_->GetBody()->DestroyFixture(c.fixture_);
+          c.fixture_ = nullptr;
+        }
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        def.allowSleep = false;
+        c.ownBody_ = world.CreateBody(&def);
+      }
+      body = c.ownBody_;
+      const Vec3 p = c.Object().Position();
+      const float angle = c.Object().WorldAngleZ() * kDegToRad;
+      const b2Transform& xf = body->GetTransform();
+      if (xf.p.x != p.x || xf.p.y != p.y || std::fabs(xf.q.GetAngle() - angle) > 1e-6f)
+        body->SetTransform(b2Vec2(p.x, p.y), angle);
+    }
+    const bool ownerChanged = owner != c.attachedTo_ || !c.fixture_ || c.fixture_->GetBody() != body;
+    const uint64_t v = c.Object().TransformVersion();
+    const uint64_t bv = owner ? owner->Object().TransformVersion() : 0;
+    if (!ownerChanged && !c.dirty_ && v == c.syncedVersion_ && bv == c.bodyVersion_) return;
+    Vec2 verts[4];
+    LocalCorners(c, body, verts);
+    bool same = !ownerChanged && !c.dirty_;
+    for (int i = 0; same && i < 4; ++i)
+      same = std::fabs(verts[i].x - c.localVerts_[i].x) < 1e-5f && std::fabs(verts[i].y - c.localVerts_[i].y) < 1e-5f;
+    c.syncedVersion_ = v;
+    c.bodyVersion_ = bv;
+    if (same) return;
+    std::copy(verts, verts + 4, c.localVerts_);
+    c.attachedTo_ = owner;
+    c.dirty_ = false;
+    BuildFixture(c, body);
+  }
+
+  void DropFixture(BoxCollider2D& c) {
+    if (c.fixture_ && !c.ownBody_) c.fixture_->GetBody()->DestroyFixture(c.fixture_);
+    c.fixture_ = nullptr;
+    if (c.ownBody_) world.DestroyBody(c.ownBody_);
+    c.ownBody_ = nullptr;
+    c.attachedTo_ = nullptr;
+    c.dirty_ = true;
+  }
+
+  void Deliver(int kind, BoxCollider2D* self, BoxCollider2D* other, const Handle<BoxCollider2D>& hs,
+               const Handle<BoxCollider2D>& ho) {
+    SceneObject* receivers[2] = {&self->Object(), nullptr};
+    if (self->attachedTo_ && &self->attachedTo_->Object() != receivers[0])
+      receivers[1] = &self->attachedTo_->Object();
+    for (SceneObject* r : receivers) {
+      if (!r) continue;
+      const auto& comps = r->Components();
+      for (size_t i = 0; i < comps.size(); ++i) {
+        if (!hs || !ho || !r->ActiveInHierarchy()) return;
+        Component* c = comps[i].get();
+        if (!c->IsAlive() || !c->IsActiveAndEnabled()) continue;
+        if (kind == 0) c->OnTriggerEnter(*other);
+        else if (kind == 1) c->OnTriggerStay(*other);
+        else c->OnTriggerExit(*other);
+      }
+    }
+  }
+
+  void DeliverPair(int kind, const Pair& p) {
+    BoxCollider2D* a = p.a.Get();
+    BoxCollider2D* b = p.b.Get();
+    if (!a || !b) return;
+    Deliver(kind, a, b, p.a, p.b);
+    a = p.a.Get();
+    b = p.b.Get();
+    if (!a || !b) return;
+    Deliver(kind, b, a, p.b, p.a);
+  }
+
+  void FindTriggers() {
+    std::map<Key, Pair> current;
+    struct Query : b2QueryCallback {
+      std::vector<b2Fixture*> found;
+      bool ReportFixture(b2Fixture* f) override {
+        found.push_back(f);
+        return true;
+      }
+    } query;
+    for (BoxCollider2D* c : colliders) {
+      if (!c->fixture_ || !c->isTrigger) continue;
+      query.found.clear();
+      world.QueryAABB(&query, c->fixture_->GetAABB(0));
+      const b2Body* bodyA = c->fixture_->GetBody();
+      for (b2Fixture* f : query.found) {
+        BoxCollider2D* o = ColliderOf(f);
+        if (o == c || f->GetBody() == bodyA) continue;
+        if (!Collide(c->Object().Layer(), o->Object().Layer())) continue;
+        const Key key = c->order_ < o->order_ ? Key{c->order_, o->order_} : Key{o->order_, c->order_};
+        if (current.count(key)) continue;
+        if (!b2TestOverlap(c->fixture_->GetShape(), 0, f->GetShape(), 0, bodyA->GetTransform(),
+                           f->GetBody()->GetTransform()))
+          continue;
+        current[key] = c->order_ < o->order_ ? Pair{c, o} : Pair{o, c};
+      }
+    }
+    std::vector<Pair> exits, enters, stays;
+    for (auto& [key, p] : pairs)
+      if (!current.count(key)) exits.push_back(p);
+    for (auto& [key, p] : current) (pairs.count(key) ? stays : enters).push_back(p);
+    pairs = std::move(current);
+    for (const Pair& p : exits) DeliverPair(2, p);
+    for (const Pair& p : enters) {
+      DeliverPair(0, p);
+      DeliverPair(1, p);
+    }
+    for (const Pair& p : stays) DeliverPair(1, p);
+  }
+};
+
+Physics2D::Physics2D() : impl_(std::make_unique<Impl>()) {}
+Physics2D::~Physics2D() = default;
+
+Vec2 Physics2D::Gravity() const {
+  const b2Vec2 g = impl_->world.GetGravity();
+  return {g.x, g.y};
+}
+void Physics2D::SetGravity(Vec2 g) { impl_->world.SetGravity(b2Vec2(g.x, g.y)); }
+
+void Physics2D::SetLayersCollide(int a, int b, bool collide) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return;
+  auto set = [&](int x, int y) {
+    if (collide) impl_->layerMask[x] |= (1u << y);
+    else impl_->layerMask[x] &= ~(1u << y);
+  };
+  set(a, b);
+  set(b, a);
+  // Existing solid contacts must be re-filtered.
+  for (b2Body* body = impl_->world.GetBodyList(); body; body = body->GetNext())
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+}
+
+bool Physics2D::LayersCollide(int a, int b) const {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+  return impl_->Collide(a, b);
+}
+
+void Physics2D::Step(float dt) {
+  Impl& m = *impl_;
+  for (Body2D* b : m.bodies) m.SyncBody(*b);
+  for (BoxCollider2D* c : m.colliders) m.SyncCollider(*c);
+  m.world.Step(dt, 8, 3);
+  for (Body2D* b : m.bodies) {
+    if (b->bodyType == BodyType::Static) continue;
+    SceneObject& o = b->Object();
+    const b2Vec2 p = b->body_->GetPosition();
+    const Vec3 cur = o.Position();
+    if (cur.x != p.x || cur.y != p.y) o.SetPosition({p.x, p.y, cur.z});
+    if (!b->fixedRotation) {
+      const float world = b->body_->GetAngle() * kRadToDeg;
+      const float parent = o.Parent() ? o.Parent()->WorldAngleZ() : 0.0f;
+      Vec3 e = o.LocalEuler();
+      if (std::fabs(e.z - (world - parent)) > 1e-4f) {
+        e.z = world - parent;
+        o.SetLocalEuler(e);
+      }
+    }
+    b->syncedVersion_ = o.TransformVersion();
+  }
+  m.FindTriggers();
+}
+
+std::vector<BoxCollider2D*> Physics2D::OverlapPoint(Vec2 p) const {
+  struct Query : b2QueryCallback {
+    b2Vec2 point;
+    std::vector<BoxCollider2D*> hits;
+    bool ReportFixture(b2Fixture* f) override {
+      if (f->TestPoint(point)) hits.push_back(ColliderOf(f));
+      return true;
+    }
+  } q;
+  q.point = b2Vec2(p.x, p.y);
+  b2AABB box;
+  box.lowerBound = q.point - b2Vec2(0.001f, 0.001f);
+  box.upperBound = q.point + b2Vec2(0.001f, 0.001f);
+  impl_->world.QueryAABB(&q, box);
+  return q.hits;
+}
+
+size_t Physics2D::TriggerPairCount() const { return impl_->pairs.size(); }
+
+// --- Body2D --------------------------------------------------------------------------
+
+void Body2D::DeclareFields(FieldList<Body2D>& f) {
+  f.Add("bodyType", &Body2D::bodyType);
+  f.Add("gravityScale", &Body2D::gravityScale);
+  f.Add("fixedRotation", &Body2D::fixedRotation);
+  f.Add("linearDamping", &Body2D::linearDamping);
+  f.Add("mass", &Body2D::mass);
+}
+
+void Body2D::OnEnable() {
+  Physics2D::Impl& m = *GetEngine().Physics().impl_;
+  b2BodyDef def;
+  def.type = ToB2(bodyType);
+  const Vec3 p = Object().Position();
+  def.position = b2Vec2(p.x, p.y);
+  def.angle = Object().WorldAngleZ() * kDegToRad;
+  def.gravityScale = gravityScale;
+  def.fixedRotation = fixedRotation;
+  def.linearDamping = linearDamping;
+  // Bodies moved by code must never sleep: a sleeping body misses contacts.
+  def.allowSleep = false;
+  def.linearVelocity = b2Vec2(pendingVelocity_.x, pendingVelocity_.y);
+  def.angularVelocity = pendingAngular_ * kDegToRad;
+  body_ = m.world.CreateBody(&def);
+  syncedVersion_ = Object().TransformVersion();
+  m.bodies.push_back(this);
+  ++m.structureVersion;
+  // Colliders below re-home onto this body at the next step.
+  for (BoxCollider2D* c : m.colliders) c->dirty_ = true;
+}
+
+void Body2D::OnDisable() {
+  Physics2D::Impl& m = *GetEngine().Physics().impl_;
+  if (body_) {
+    pendingVelocity_ = Velocity();
+    pendingAngular_ = AngularVelocity();
+    for (BoxCollider2D* c : m.colliders) {
+      if (c->attachedTo_ == this) {
+        c->fixture_ = nullptr;  // dies with the body
+        c->attachedTo_ = nullptr;
+        c->dirty_ = true;
+      }
+    }
+    m.world.DestroyBody(body_);
+    body_ = nullptr;
+  }
+  std::erase(m.bodies, this);
+  ++m.structureVersion;
+}
+
+void Body2D::SetType(BodyType type) {
+  bodyType = type;
+  if (!body_) return;
+  body_->SetType(ToB2(type));
+  body_->SetAwake(true);
+  GetEngine().Physics().impl_->ApplyMass(*this);
+}
+
+void Body2D::SetGravityScale(float scale) {
+  gravityScale = scale;
+  if (body_) body_->SetGravityScale(scale);
+}
+
+Vec2 Body2D::Velocity() const {
+  if (!body_) return pendingVelocity_;
+  const b2Vec2 v = body_->GetLinearVelocity();
+  return {v.x, v.y};
+}
+
+void Body2D::SetVelocity(Vec2 v) {
+  pendingVelocity_ = v;
+  if (body_) body_->SetLinearVelocity(b2Vec2(v.x, v.y));
+}
+
+float Body2D::AngularVelocity() const {
+  return body_ ? body_->GetAngularVelocity() * kRadToDeg : pendingAngular_;
+}
+
+void Body2D::SetAngularVelocity(float dps) {
+  pendingAngular_ = dps;
+  if (body_) body_->SetAngularVelocity(dps * kDegToRad);
+}
+
+void Body2D::AddForce(Vec2 force, ForceMode mode) {
+  if (!body_ || bodyType != BodyType::Dynamic) return;
+  if (mode == ForceMode::Force) {
+    body_->ApplyForceToCenter(b2Vec2(force.x, force.y), true);
+  } else {
+    body_->ApplyLinearImpulseToCenter(b2Vec2(force.x, force.y), true);
+  }
+}
+
+// --- BoxCollider2D -------------------------------------------------------------------
+
+void BoxCollider2D::DeclareFields(FieldList<BoxCollider2D>& f) {
+  f.Add("size", &BoxCollider2D::size);
+  f.Add("offset", &BoxCollider2D::offset);
+  f.Add("isTrigger", &BoxCollider2D::isTrigger);
+  f.Add("friction", &BoxCollider2D::friction);
+  f.Add("bounciness", &BoxCollider2D::bounciness);
+  f.Add("density", &BoxCollider2D::density);
+}
+
+void BoxCollider2D::OnEnable() {
+  Physics2D::Impl& m = *GetEngine().Physics().impl_;
+  if (order_ == 0) order_ = g_nextColliderOrder++;
+  dirty_ = true;
+  m.colliders.push_back(this);
+  // Found at once, so that a collider made during a frame is solid for the next step.
+  m.SyncCollider(*this);
+}
+
+void BoxCollider2D::OnDisable() {
+  Physics2D::Impl& m = *GetEngine().Physics().impl_;
+  m.DropFixture(*this);
+  std::erase(m.colliders, this);
+}
+
+void BoxCollider2D::SetTrigger(bool trigger) {
+  if (isTrigger == trigger) return;
+  isTrigger = trigger;
+  dirty_ = true;
+}
+
+void BoxCollider2D::SetSize(Vec2 s) {
+  size = s;
+  dirty_ = true;
+}
+
+void BoxCollider2D::SetOffset(Vec2 o) {
+  offset = o;
+  dirty_ = true;
+}
+
+Body2D* BoxCollider2D::AttachedBody() const {
+  if (!IsActiveAndEnabled()) return nullptr;
+  return GetEngine().Physics().impl_->FindBody(*this);
+}
+
+Bounds2D BoxCollider2D::WorldBounds() const {
+  const Affine& m = Object().WorldMatrix();
+  const Vec2 h = size * 0.5f;
+  Bounds2D b{{1e30f, 1e30f}, {-1e30f, -1e30f}};
+  for (int i = 0; i < 4; ++i) {
+    const Vec2 corner{offset.x + ((i & 1) ? h.x : -h.x), offset.y + ((i & 2) ? h.y : -h.y)};
+    const Vec3 w = m.Apply(Vec3{corner, 0});
+    b.min = {std::min(b.min.x, w.x), std::min(b.min.y, w.y)};
+    b.max = {std::max(b.max.x, w.x), std::max(b.max.y, w.y)};
+  }
+  return b;
+}
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+#pragma once
+// Random sources. Both wrap std::mt19937 so that a seed reproduces a run exactly on
+// every machine (the distributions are written out here, not taken from <random>,
+// whose results differ between standard libraries).
+
+#include <cstdint>
+#include <random>
+
+#include "platform/math.h"
+
+namespace platform {
+
+// Seed drawn from the clock: the default of every source unless a seed is given.
+uint32_t ClockSeed();
+
+// The engine's own source: points inside a circle and floats within inclusive bounds.
+class EngineRandom {
+ public:
+  explicit EngineRandom(uint32_t seed = ClockSeed()) : gen_(seed) {}
+  void Seed(uint32_t seed) { gen_.seed(seed); }
+  // Uniform in [min, max], both bounds included; the bounds may come in either order.
+  float Range(float min, float max);
+  // Uniform point in the disc of radius 1 around the origin.
+  Vec2 InsideUnitCircle();
+
+ private:
+  std::mt19937 gen_;
+};
+
+// The game's shared generator type: an integer draw with the upper bound excluded and
+// a real draw in [0, 1).
+class GameRandom {
+ public:
+  explicit GameRandom(uint32_t seed = ClockSeed()) : gen_(seed) {}
+  void Seed(uint32_t seed) { gen_.seed(seed); }
+  // Uniform integer in [minValue, maxValue - 1]; returns minValue when the range is
+  // empty (maxValue <= minValue).
+  int32_t Next(int32_t minValue, int32_t maxValue);
+  // Uniform in [0, 1).
+  double NextDouble();
+
+ private:
+  std::mt19937 gen_;
+};
+
+// The seed that "--seed N" fixes for every source created afterwards, or none.
+// Sources created by the game ask this instead of the clock when it is set.
+struct SeedPolicy {
+  static void Fix(uint32_t seed);
+  static void Release();
+  static bool IsFixed();
+  // The fixed seed plus `salt`, so that independent sources do not mirror each other;
+  // the clock when not fixed.
+  static uint32_t Next(uint32_t salt);
+};
+
+}  // namespace platform
