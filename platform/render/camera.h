@@ -1,0 +1,55 @@
+#pragma once
+// The camera: an orthographic view of the world's x-y plane.
+//
+// The camera looks along +z at its object's world position; its rotation is not used
+// (a 2D game never turns its camera). `orthographicSize` is half the height of the view
+// in world units, so the default shows 10 units from bottom to top and as much width as
+// the 9:16 view allows (about 5.6 units).
+//
+// The main camera is the first Camera, in the order in which they were enabled, that is
+// active and enabled and belongs to the current engine. It may be absent (null).
+//
+// Screen points are view pixels with the origin at the view's bottom-left corner, y up
+// (see screen.h); the depth of a point is ignored.
+
+#include "platform/component.h"
+#include "platform/content.h"
+#include "platform/math.h"
+
+namespace platform {
+
+class Camera : public Component {
+ public:
+  float orthographicSize = 5.0f;
+  Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+
+  static void DeclareFields(FieldList<Camera>& f);
+
+  ~Camera() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // The main camera of the current engine, or null.
+  static Camera* Main();
+
+  // Screen point (pixels, origin bottom-left) to the world plane z = 0.
+  Vec3 ScreenToWorld(Vec3 screenPoint) const;
+  // World point to a screen point; z of the result is 0.
+  Vec3 WorldToScreen(Vec3 worldPoint) const;
+  // World units per view pixel, and the world rectangle the view shows.
+  float PixelsPerUnit() const;
+  float HalfWidth() const;
+  Vec2 Center() const;
+
+  // The view's size in pixels (the game's screen size).
+  static int ScreenWidth();
+  static int ScreenHeight();
+};
+
+// The world x of the right screen edge, or of the left one when `leftSide` is true.
+// The right edge is the screen point (width, height) taken to the world through the main
+// camera; the left edge is its mirror image about x = 0. Computed afresh at every call.
+// Without a main camera it logs an error line and returns 0.
+float ScreenBorderX(bool leftSide);
+
+}  // namespace platform

@@ -1,0 +1,143 @@
+#pragma once
+// The Display: the game's window (or an offscreen target) and the frame listener that
+// feeds input into the engine and draws the scene.
+//
+// Windowed: an SDL window titled "Nana Climb", 540 x 960 points by default, resizable,
+// HiDPI aware (it draws in drawable pixels), F11 toggles desktop fullscreen. GPU renderer
+// where there is one, software otherwise; no vsync (the app paces its frames).
+// Headless: an offscreen surface of the configured size drawn by SDL's software
+// renderer. It needs no video driver, so it works with no display and cannot pick up a
+// GPU-emulating driver behind the software renderer.
+//
+// Input (OnInput, each frame): SDL events go into the engine's Input: keys A, D, Space,
+// Escape, Enter, the arrows and F11; the mouse and the first finger as the pointer in
+// window pixels; a game pad's left stick x as the pad tilt (its A button as Space, Start
+// as Escape); the accelerometer sensor, where one exists, as the acceleration in g in
+// the engine's convention (a phone lying flat reads (0, 0, -1)). Closing the window
+// requests quit (system.h). Focus and minimising are reported to WindowObservers.
+//
+// Drawing (OnDraw, each frame): the window is cleared to the side colour, the view to
+// the main camera's background colour, then world renderers and overlay drawers draw
+// (renderer2d.h), then the frame is shown.
+//
+// The Display keeps screen.h up to date with the drawable size. The last Display created
+// and still open is Display::Active().
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/math.h"
+#include "platform/render/renderer2d.h"
+
+struct SDL_Renderer;
+struct SDL_Window;
+struct SDL_Surface;
+union SDL_Event;
+
+namespace platform {
+
+struct DisplayConfig {
+  bool headless = false;
+  // Window size in points, or the offscreen size in pixels.
+  int width = 540;
+  int height = 960;
+  std::string title = "Nana Climb";
+  // Folder of art and fonts; empty means the engine's assets folder.
+  std::string assetsDir;
+  // Windowed only: use SDL's software renderer even where a GPU one exists.
+  bool software = false;
+};
+
+// Window state changes the game reacts to (pause on focus loss, for instance). An
+// observer removes itself when destroyed.
+class WindowObserver {
+ public:
+  virtual ~WindowObserver();
+  virtual void OnFocusLost() {}
+  virtual void OnFocusGained() {}
+  virtual void OnMinimized() {}
+  virtual void OnRestored() {}
+};
+// Process-wide list; adding twice keeps one entry; safe to change from a callback.
+void AddWindowObserver(WindowObserver* observer);
+void RemoveWindowObserver(WindowObserver* observer);
+
+// An RGBA picture, 8 bits per channel, rows top to bottom.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+  bool Empty() const { return width <= 0 || height <= 0; }
+  // The pixel at (x, y) as a colour in 0..1; transparent black outside the picture.
+  Color At(int x, int y) const;
+};
+
+class Display final : public FrameListener {
+ public:
+  // Opens the window or offscreen target and registers with `engine` as a frame
+  // listener. Null, with the reason in `error` (and an error line in the log), when SDL
+  // cannot open it, e.g. a window without a display.
+  static std::unique_ptr<Display> Create(Engine& engine, const DisplayConfig& config,
+                                         std::string* error = nullptr);
+  ~Display() override;
+  Display(const Display&) = delete;
+  Display& operator=(const Display&) = delete;
+
+  static Display* Active();
+
+  bool Headless() const { return headless_; }
+  Engine& GetEngine() const { return engine_; }
+  Renderer2D& Renderer() { return *renderer2d_; }
+
+  // Colour of the bars beside (or above and below) the view; the theme's background.
+  void SetSideColor(Color c) { sideColor_ = c; }
+  Color SideColor() const { return sideColor_; }
+
+  // Windowed: desktop fullscreen on / off. Headless: no effect.
+  void ToggleFullscreen();
+  bool Fullscreen() const;
+  // Windowed: asks for a new window size in points. Headless: a new offscreen size in
+  // pixels, at once. Sizes below 1 are refused (false).
+  bool Resize(int width, int height);
+
+  // Draws the current scene now (without showing it) and returns what the view shows.
+  Image Capture();
+  // Captures and writes a PNG; false, with an error line naming the path, on failure.
+  bool SaveScreenshot(const std::string& path);
+
+  // --- FrameListener ---
+  void OnInput(Engine& engine) override;
+  void OnDraw(Engine& engine) override;
+
+  // Handles one SDL event as the event pump would (tests feed events through it).
+  void HandleEvent(const SDL_Event& event);
+
+ private:
+  Display(Engine& engine, const DisplayConfig& config);
+  bool Open(std::string* error);
+  void UpdateScreenSize();
+  void DrawFrame();
+  void OpenController(int deviceIndex);
+  void CloseControllers();
+  void OpenSensor();
+  Vec2 WindowPointsToPixels(float x, float y) const;
+
+  Engine& engine_;
+  DisplayConfig config_;
+  bool headless_;
+  uint32_t sdlSubsystems_ = 0;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // headless target
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<Renderer2D> renderer2d_;
+  Color sideColor_{0, 0, 0, 1};
+  std::vector<void*> controllers_;  // SDL_GameController*
+  void* sensor_ = nullptr;          // SDL_Sensor*
+  Display* previousActive_ = nullptr;
+  bool ttfStarted_ = false;
+};
+
+}  // namespace platform

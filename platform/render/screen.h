@@ -1,0 +1,54 @@
+#pragma once
+// The screen the game sees: the portrait 9:16 view inside the window.
+//
+// A phone game is laid out for a tall screen. On a desktop the window can take any
+// shape, so the game view is the largest 9:16 rectangle centred in the window: a wider
+// window gets bars at the sides, a taller one bars above and below. Everything the game
+// calls "the screen" (its size in pixels, screen points, the side edges) is this view,
+// never the window.
+//
+// Units: pixels of the drawable (on a HiDPI display a 540 x 960 point window may be
+// 1080 x 1920 pixels). Three coordinate systems are in use:
+//   window pixels  origin top-left of the window, y down (the pointer in Input)
+//   view pixels    origin top-left of the view, y down (Renderer2D, the UI)
+//   screen points  origin bottom-left of the view, y up (Camera::ScreenToWorld)
+//
+// The state is process-wide: the Display sets it when it opens and at every resize;
+// tests set it directly. Before anything sets it, the window is 540 x 960.
+
+#include "platform/math.h"
+
+namespace platform {
+
+// A rectangle in window pixels.
+struct ViewRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const ViewRect&) const = default;
+};
+
+// The largest 9:16 rectangle centred in a window of `windowW` x `windowH` pixels. Sizes
+// are rounded to whole pixels; a window without area gives an empty view.
+ViewRect FitPortraitView(int windowW, int windowH);
+
+namespace Screen {
+inline constexpr int kDefaultWidth = 540;
+inline constexpr int kDefaultHeight = 960;
+
+// Sets the window's drawable size in pixels; the view follows.
+void SetWindowSize(int windowW, int windowH);
+int WindowWidth();
+int WindowHeight();
+// The view inside the window.
+ViewRect View();
+// The view's size: the game's "screen width / height in pixels".
+int Width();
+int Height();
+
+Vec2 WindowToView(Vec2 windowPixels);
+Vec2 ViewToWindow(Vec2 viewPixels);
+// View pixels <-> screen points (the y axis flips about the view's height).
+Vec2 ViewToScreenPoint(Vec2 viewPixels);
+Vec2 ScreenPointToView(Vec2 screenPoint);
+}  // namespace Screen
+
+}  // namespace platform
