@@ -1,0 +1,162 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/log.h"
+#include "tests/platform/test_support.h"
+
+namespace platform::test {
+namespace {
+
+class Pointer : public Component {
+ public:
+  Handle<SceneObject> target;
+  Handle<SceneObject> self;
+  Handle<Recorder> outside;
+  std::vector<float> speeds;
+  TemplateRef nextTemplate;
+  static void DeclareFields(FieldList<Pointer>& f) {
+    f.Add("target", &Pointer::target);
+    f.Add("self", &Pointer::self);
+    f.Add("outside", &Pointer::outside);
+    f.Add("speeds", &Pointer::speeds);
+    f.Add("nextTemplate", &Pointer::nextTemplate);
+  }
+};
+
+std::unique_ptr<Engine> MakeContentEngine() {
+  auto e = MakeEngine();
+  ComponentRegistry::Global().Register<Pointer>("Pointer");
+  return e;
+}
+
+TEST(Templates, CopiesAreUnrotatedAndReferencesPointIntoEachCopy) {
+  auto engine = MakeContentEngine();
+  const Template* tpl = engine->GetContent().GetTemplate("templates/coin");
+  ASSERT_NE(tpl, nullptr);
+  SceneObject* a = engine->Instantiate(*tpl, {1, 1, 0});
+  SceneObject* b = engine->Instantiate(*tpl, {5, 1, 0});
+  for (SceneObject* copy : {a, b}) {
+    auto* p = copy->GetComponent<Pointer>();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->target.Get(), copy->FindChild("Sparkle"));
+    EXPECT_EQ(p->self.Get(), copy);
+    EXPECT_EQ(p->outside.Get(), nullptr);
+    EXPECT_THAT(p->speeds, ::testing::ElementsAre(1.0f, 2.5f));
+    EXPECT_EQ(p->nextTemplate.tpl, engine->GetContent().GetTemplate("templates/gem"));
+    EXPECT_EQ(copy->LocalEuler().z, 0.0f) << "copies are placed unrotated";
+    EXPECT_EQ(copy->Parent(), nullptr);
+    EXPECT_EQ(copy->Tag(), "Coin");
+    EXPECT_EQ(copy->Layer(), 3);
+    EXPECT_FALSE(copy->FindChild("Sparkle")->ActiveSelf());
+  }
+  EXPECT_NEAR(b->FindChild("Sparkle")->Position().x, 5, 1e-5);
+  EXPECT_NEAR(b->FindChild("Sparkle")->Position().y, 1.5, 1e-5);
+  // Templates that refer to each other load once and do not loop.
+  const Template* gem = engine->GetContent().GetTemplate("templates/gem");
+  EXPECT_EQ(gem->Root()->GetComponent<Pointer>()->nextTemplate.tpl, tpl);
+  // Inactive parts are not created until shown.
+  EXPECT_EQ(Count("sparkle.create"), 0);
+  a->FindChild("Sparkle")->SetActive(true);
+  EXPECT_EQ(Count("sparkle.create"), 1);
+}
+
+TEST(Templates, CopyOfALiveObjectKeepsOutsideReferences) {
+  auto engine = MakeContentEngine();
+  SceneObject* outsider = engine->CreateObject("outsider");
+  auto* rec = outsider->AddComponent<Recorder>("out");
+  SceneObject* original = engine->CreateObject("original");
+  auto* p = original->AddComponent<Pointer>();
+  p->outside = rec;
+  p->self = original;
+  SceneObject* copy = engine->Instantiate(*original, {0, 0, 0}, outsider);
+  auto* cp = copy->GetComponent<Pointer>();
+  EXPECT_EQ(cp->outside.Get(), rec);
+  EXPECT_EQ(cp->self.Get(), copy);
+  EXPECT_EQ(copy->Parent(), outsider);
+}
+
+TEST(Scenes, LoadByNameReplacesTheSceneButKeepsSurvivors) {
+  auto engine = MakeContentEngine();
+  ASSERT_TRUE(engine->LoadSceneNow("with_coins"));
+  SceneObject* holder = engine->Find("Holder");
+  ASSERT_NE(holder, nullptr);
+  EXPECT_EQ(holder->GetComponent<Pointer>()->target.Get(), engine->Find("Coins/First/Sparkle"));
+  EXPECT_NE(engine->Find("Coins/Coin"), nullptr) << "an unnamed copy keeps the template's name";
+  EXPECT_NEAR(engine->Find("Coins/First")->Position().y, 2, 1e-5);
+  Handle<SceneObject> music(engine->Find("Music"));
+  Handle<SceneObject> oldHolder(holder);
+  engine->Frame();
+  engine->LoadScene("empty");
+  EXPECT_EQ(engine->SceneName(), "with_coins") << "a load waits for its point of the frame";
+  engine->Frame();
+  EXPECT_EQ(engine->SceneName(), "empty");
+  EXPECT_FALSE(oldHolder);
+  EXPECT_TRUE(music);
+  EXPECT_NE(engine->Find("Nothing"), nullptr);
+  EXPECT_EQ(Count("music.destroy"), 0);
+}
+
+TEST(Scenes, ABadSceneLeavesTheCurrentOneAndLogsWhy) {
+  auto engine = MakeContentEngine();
+  ASSERT_TRUE(engine->LoadSceneNow("empty"));
+  LogCapture log;
+  EXPECT_FALSE(engine->LoadSceneNow("no_such_scene"));
+  EXPECT_TRUE(log.ContainsError("scenes/no_such_scene.json"));
+  EXPECT_FALSE(engine->LoadSceneNow("../outside"));
+  EXPECT_TRUE(log.ContainsError("bad scene name"));
+  EXPECT_EQ(engine->SceneName(), "empty");
+  EXPECT_NE(engine->Find("Nothing"), nullptr);
+}
+
+struct BadFile {
+  const char* text;
+  const char* expected;  // fragment of the message
+};
+
+class LoaderErrors : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(LoaderErrors, NameTheFileTheObjectAndTheField) {
+  auto engine = MakeContentEngine();
+  try {
+    engine->GetContent().BuildSceneFromText(GetParam().text, "scenes/bad.json");
+    FAIL() << "accepted: " << GetParam().text;
+  } catch (const ContentError& e) {
+    EXPECT_THAT(e.what(), ::testing::HasSubstr(GetParam().expected));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Content, LoaderErrors,
+    ::testing::Values(
+        BadFile{R"({"objects": [ {"name": "A", "components": [ {"type": "Nope"} ]} ]})",
+                "scenes/bad.json: A: components[0]: unknown component type 'Nope'"},
+        BadFile{R"({"objects": [ {"name": "A", "components": [ {"type": "Recorder", "lable": "x"} ]} ]})",
+                "scenes/bad.json: A: Recorder.lable: unknown field"},
+        BadFile{R"({"objects": [ {"name": "A", "children": [ {"name": "B", "components": [ {"type": "Recorder", "label": 3} ]} ]} ]})",
+                "scenes/bad.json: A/B: Recorder.label: expected a text, got 3"},
+        BadFile{R"({"objects": [ {"name": "A", "components": [ {"type": "Pointer", "target": "A/Missing"} ]} ]})",
+                "scenes/bad.json: A: Pointer.target: no object at path 'A/Missing'"},
+        BadFile{R"({"objects": [ {"name": "A", "components": [ {"type": "Pointer", "outside": "A"} ]} ]})",
+                "Pointer.outside: object 'A' has no component of the referenced type"},
+        BadFile{R"({"objects": [ {"name": "A", "components": [ {"type": "Pointer", "speeds": [1, "x"]} ]} ]})",
+                "Pointer.speeds[1]: expected a number"},
+        BadFile{R"({"objects": [ {"name": "A", "components": [ {"type": "Pointer", "nextTemplate": "templates/none"} ]} ]})",
+                "templates/none.json: cannot open"},
+        BadFile{R"({"objects": [ {"name": "A", "colour": 1} ]})", "scenes/bad.json: A: colour: unknown key"},
+        BadFile{R"({"objects": [ {"name": "A", "layer": 40} ]})", "A: layer: layer must be 0..31"},
+        BadFile{R"({"objects": [ {"name": "A/B"} ]})", "must be non-empty and contain no '/'"},
+        BadFile{R"({"objects": [ {"template": "../secrets"} ]})", "bad template path '../secrets'"},
+        BadFile{R"({"objects": [ {"name": "A", "components": [ {"type": "Body2D", "bodyType": "Floaty"} ]} ]})",
+                "A: Body2D.bodyType: unknown value \"Floaty\""},
+        BadFile{R"({"objects": [ {"name": "A", })", "scenes/bad.json: not valid JSON"},
+        BadFile{R"({"scene": []})", "scenes/bad.json: unknown key 'scene'"}));
+
+TEST(Content, CommentsAreAllowed) {
+  auto engine = MakeContentEngine();
+  ObjectTree t = engine->GetContent().BuildSceneFromText(
+      "// heading\n{ /* inline */ \"objects\": [ {\"name\": \"A\"} ] }", "scenes/c.json");
+  EXPECT_EQ(t.roots.size(), 1u);
+}
+
+}  // namespace
+}  // namespace platform::test
