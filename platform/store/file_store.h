@@ -1,0 +1,77 @@
+#pragma once
+// FileStore: stored settings kept in one file, "settings.json", in a folder chosen by the
+// application (SDL's per-user pref path, or --data-dir). The file format is in store_file.h.
+//
+// Contract:
+// - Opening never fails. The folder is created if missing. A settings file that cannot be
+//   read or parsed is moved aside to "settings.json.corrupt-<UTC time>[-<n>]" (never over
+//   an earlier one), an error line names both paths and the reason, and the store starts
+//   empty, so the game runs on its defaults. Should the move itself fail, the file is left in
+//   place and not overwritten until a later write manages to move it aside.
+// - Every set rewrites the whole file before returning: write "settings.json.tmp" in the
+//   same folder, fsync it, rename it over "settings.json", fsync the folder. A crash at any
+//   instant leaves the previous file or the new one, never a torn one, and every set that
+//   returned is in it. A temp file left by a crash is removed at open.
+// - A write that fails (folder not writable, disk full, ...) keeps the values in memory and
+//   is retried at the next set, which then writes everything. The first failure of a streak
+//   logs an error line with the path and the reason; the first success after it logs a plain
+//   line. The destructor retries once more and logs what stays unsaved.
+// - A key that is not valid UTF-8 cannot be written to the file: such a set is refused with
+//   an error line and changes nothing.
+// - Floats come back bit for bit, NaN payloads and the sign of zero included.
+// - One FileStore per folder at a time; the file is not locked against other processes.
+
+#include <filesystem>
+#include <string>
+
+#include "platform/store/memory_store.h"
+#include "platform/store/store.h"
+
+namespace platform {
+
+class FileStore final : public Store {
+ public:
+  static constexpr const char* kFileName = "settings.json";
+  static constexpr const char* kTempSuffix = ".tmp";
+  static constexpr const char* kCorruptSuffix = ".corrupt-";
+  // Larger files are treated as corrupt rather than read into memory; the game's own file
+  // is a few hundred bytes.
+  static constexpr size_t kMaxFileBytes = 16 * 1024 * 1024;
+
+  explicit FileStore(std::filesystem::path folder);
+  ~FileStore() override;
+  FileStore(const FileStore&) = delete;
+  FileStore& operator=(const FileStore&) = delete;
+
+  void SetInt(const std::string& key, int32_t value) override;
+  int32_t GetInt(const std::string& key) const override { return memory_.GetInt(key); }
+  void SetFloat(const std::string& key, float value) override;
+  float GetFloat(const std::string& key) const override { return memory_.GetFloat(key); }
+  bool HasKey(const std::string& key) const override { return memory_.HasKey(key); }
+
+  const std::filesystem::path& FilePath() const { return file_; }
+  // True while the values in memory are newer than the file (the last write failed).
+  bool HasUnsavedChanges() const { return unsaved_; }
+
+ private:
+  void Load();
+  // Moves the unusable settings file aside; returns an error text, empty on success.
+  std::string MoveAside(std::filesystem::path* aside);
+  // Writes every value; returns an error text naming the failed step, empty on success.
+  std::string WriteFile();
+  // Writes and does the failure-streak logging.
+  void Save();
+  bool AcceptKey(const std::string& key) const;
+
+  std::filesystem::path folder_;
+  std::filesystem::path file_;
+  std::filesystem::path temp_;
+  MemoryStore memory_;
+  bool unsaved_ = false;
+  bool failing_ = false;           // In a streak of failed writes; its first error is logged.
+  int failed_writes_ = 0;          // Failed writes in the current streak.
+  bool corrupt_in_place_ = false;  // A corrupt file could not be moved aside yet.
+  std::string corrupt_reason_;
+};
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+#pragma once
+// Stored settings: the engine's persistent key-value store of 32-bit integers and floats.
+//
+// Contract:
+// - Keys are case-sensitive texts (UTF-8); "Silver" and "silver" are different keys.
+// - A key holds one value at a time, of one kind. The last set wins: SetFloat on a key that
+//   holds an int replaces the int, and the other way round.
+// - GetInt gives 0 when the key is absent or holds a float; GetFloat gives 0 when the key is
+//   absent or holds an int. HasKey tells an absent key from a stored 0 (of either kind).
+// - Nothing deletes a key. Values are returned exactly as stored (floats bit for bit).
+// - A set that returned is kept by the implementation itself; callers never ask for a flush.
+// - Single-threaded: call from the engine's main loop only, like the rest of the engine.
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+class Store {
+ public:
+  virtual ~Store() = default;
+
+  virtual void SetInt(const std::string& key, int32_t value) = 0;
+  virtual int32_t GetInt(const std::string& key) const = 0;
+  virtual void SetFloat(const std::string& key, float value) = 0;
+  virtual float GetFloat(const std::string& key) const = 0;
+  virtual bool HasKey(const std::string& key) const = 0;
+
+  // The store used by the game's static operations (the bank, the score, the shop, the
+  // settings page). Until SetCurrent installs one, this is a process-lifetime in-memory store
+  // that starts empty, so a test or tool that never installs a store still works.
+  static Store& Current();
+
+  // Installs `store` as Current(), not taking ownership; nullptr restores the in-memory
+  // default. Lifetime rule: `store` must outlive its time as Current(); whoever installs it
+  // uninstalls it (SetCurrent(nullptr), or ScopedCurrent) before destroying it.
+  static void SetCurrent(Store* store);
+
+  // Installs a store for the lifetime of this object and restores the previous one after.
+  // Nest them like scopes.
+  class ScopedCurrent {
+   public:
+    explicit ScopedCurrent(Store& store);
+    ~ScopedCurrent();
+    ScopedCurrent(const ScopedCurrent&) = delete;
+    ScopedCurrent& operator=(const ScopedCurrent&) = delete;
+
+   private:
+    Store* previous_;
+  };
+
+ protected:
+  Store() = default;
+  Store(const Store&) = default;
+  Store& operator=(const Store&) = default;
+};
+
+}  // namespace platform
