@@ -111,6 +111,11 @@ struct BadFile {
   const char* reason;  // Fragment of the error line.
 };
 
+// Names the case in test listings, instead of a dump of its bytes.
+void PrintTo(const BadFile& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class BadFileTest : public FileStoreTest, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(BadFileTest, IsMovedAsideLoggedAndTheStoreStartsEmpty) {
@@ -209,6 +214,11 @@ struct WriteBlock {
   std::function<void(const fs::path& folder)> unblock;
   const char* reason;
 };
+
+// Names the case in test listings, instead of a dump of its bytes.
+void PrintTo(const WriteBlock& c, std::ostream* os) {
+  *os << c.name;
+}
 
 bool CanCreateFileIn(const fs::path& folder) {
   const fs::path probe = folder / "probe";

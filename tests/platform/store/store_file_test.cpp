@@ -22,6 +22,11 @@ struct Rejected {
   const char* error;  // Fragment the error must contain, so that a reader of the log can act.
 };
 
+// Names the case in test listings, instead of a dump of its bytes.
+void PrintTo(const Rejected& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class RejectedFileTest : public ::testing::TestWithParam<Rejected> {};
 
 TEST_P(RejectedFileTest, IsRejectedWithAClearReason) {
@@ -77,6 +82,11 @@ struct Accepted {
   std::string text;
   StoredValue expected;
 };
+
+// Names the case in test listings, instead of a dump of its bytes.
+void PrintTo(const Accepted& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class AcceptedFileTest : public ::testing::TestWithParam<Accepted> {};
 

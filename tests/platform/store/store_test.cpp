@@ -25,6 +25,11 @@ struct StoreKind {
   bool persistent;
 };
 
+// Names the case in test listings, instead of a dump of its bytes.
+void PrintTo(const StoreKind& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class StoreContractTest : public ::testing::TestWithParam<StoreKind> {
  protected:
   void SetUp() override { store_ = GetParam().open(dir_.path()); }
