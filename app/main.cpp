@@ -1,1 +1,162 @@
-int main() { return 0; }
+// nanaclimb: the game in a window, or headless for tests, demos and balance runs.
+// See app/options.h for the command line.
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/options.h"
+#include "platform/ads/house_ads.h"
+#include "platform/audio/audio.h"
+#include "platform/content.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/render/display.h"
+#include "platform/render/register.h"
+#include "platform/render/system.h"
+#include "platform/store/file_store.h"
+#include "scenes/register.h"
+
+namespace {
+
+namespace Log = platform::Log;
+
+constexpr const char* kDefaultScene = "Demo";
+constexpr double kDefaultHeadlessSeconds = 10.0;
+
+// Feeds the ads service the run's unscaled clock at the start of every frame, so that
+// ad results reach the game at a fixed point of the main loop.
+class AdsTicker final : public platform::FrameListener {
+ public:
+  void OnInput(platform::Engine& e) override {
+    platform::AdsService::Current().Tick(e.GetTime().unscaledTime);
+  }
+};
+
+std::filesystem::path DataDir(const app::Options& o) {
+  if (!o.dataDir.empty()) return o.dataDir;
+  if (char* pref = SDL_GetPrefPath("NanaClimb", "NanaClimb")) {
+    std::filesystem::path p(pref);
+    SDL_free(pref);
+    return p;
+  }
+  Log::Error(std::string("no per-user data folder (") + SDL_GetError() + "); using ./nanaclimb-data");
+  return "nanaclimb-data";
+}
+
+std::string AssetsDir(const app::Options& o) {
+  if (!o.assetsDir.empty()) return o.assetsDir;
+  // Next to the binary first (an installed copy), then the source tree it was built from.
+  if (char* base = SDL_GetBasePath()) {
+    std::filesystem::path p = std::filesystem::path(base) / "assets";
+    SDL_free(base);
+    if (std::filesystem::is_directory(p / "scenes")) return p.string();
+  }
+  return NC_DEFAULT_ASSETS;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const app::ParseResult parsed = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.options) {
+    std::fprintf(stderr, "nanaclimb: %s\n%s", parsed.error.c_str(), app::UsageText().c_str());
+    return 2;
+  }
+  app::Options opt = *parsed.options;
+  if (opt.help) {
+    std::printf("%s", app::UsageText().c_str());
+    return 0;
+  }
+  if (!opt.logFile.empty() && !Log::SetFile(opt.logFile)) return 2;
+  if (opt.seed) platform::SeedPolicy::Fix(*opt.seed);
+
+  platform::RegisterRenderComponents();
+  scenes::RegisterSceneComponents();
+
+  platform::Engine engine({AssetsDir(opt), 1.0f / 60.0f});
+
+  // Window first: without a display the run turns headless.
+  std::string error;
+  std::unique_ptr<platform::Display> display;
+  if (!opt.headless) {
+    platform::DisplayConfig dc;
+    dc.width = opt.width;
+    dc.height = opt.height;
+    dc.software = opt.software;
+    display = platform::Display::Create(engine, dc, &error);
+    if (!display) {
+      Log::Info("no display available (" + error + "): running the headless autoplay demo instead");
+      opt.headless = true;
+      opt.autoplay = true;
+    }
+  }
+  if (opt.headless) {
+    platform::DisplayConfig dc;
+    dc.headless = true;
+    dc.width = opt.width;
+    dc.height = opt.height;
+    display = platform::Display::Create(engine, dc, &error);
+    if (!display) Log::Error("headless drawing unavailable: " + error);
+  }
+
+  platform::FileStore store(DataDir(opt));
+  platform::Store::SetCurrent(&store);
+
+  // Headless runs never touch a sound card: the dummy driver keeps sources working.
+  if (opt.headless && !SDL_getenv("SDL_AUDIODRIVER")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  platform::AudioOptions ao;
+  ao.assetsDir = engine.Config().assetsDir;
+  platform::AudioSystem audio(ao);
+
+  const std::string adsMode = opt.adsMode.empty() ? "finish" : opt.adsMode;
+  platform::HouseAds ads(*platform::ParseAdsMode(adsMode));
+  platform::AdsService::SetCurrent(&ads);
+  AdsTicker adsTicker;
+  engine.AddFrameListener(&adsTicker);
+
+  const std::string scene = opt.scene.empty() ? kDefaultScene : opt.scene;
+  if (!engine.LoadSceneNow(scene)) return 1;
+
+  const auto start = std::chrono::steady_clock::now();
+  if (opt.headless) {
+    const uint64_t frames = opt.frames ? *opt.frames
+                                       : static_cast<uint64_t>((opt.seconds ? *opt.seconds : kDefaultHeadlessSeconds) * 60.0 + 0.5);
+    for (uint64_t i = 0; i < frames && !platform::QuitRequested(); ++i) engine.Frame();
+  } else {
+    using clock = std::chrono::steady_clock;
+    const auto frameBudget = std::chrono::microseconds(16667);
+    auto last = clock::now();
+    uint64_t frames = 0;
+    while (!platform::QuitRequested()) {
+      const auto now = clock::now();
+      const float dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
+      last = now;
+      engine.Frame(dt);
+      ++frames;
+      if (opt.frames && frames >= *opt.frames) break;
+      if (opt.seconds && engine.GetTime().unscaledTime >= *opt.seconds) break;
+      const auto spent = clock::now() - now;
+      if (spent < frameBudget) std::this_thread::sleep_for(frameBudget - spent);
+    }
+  }
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  if (!opt.screenshot.empty()) {
+    if (!display || !display->SaveScreenshot(opt.screenshot)) return 1;
+  }
+  char summary[256];
+  std::snprintf(summary, sizeof summary, "run: scene %s, %llu frames, %.2f s game time, %.3f s wall, seed %s",
+                scene.c_str(), static_cast<unsigned long long>(engine.GetTime().frameCount),
+                engine.GetTime().time, wall, opt.seed ? std::to_string(*opt.seed).c_str() : "clock");
+  Log::Info(summary);
+  platform::AdsService::SetCurrent(nullptr);
+  platform::Store::SetCurrent(nullptr);
+  return 0;
+}

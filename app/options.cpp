@@ -1,0 +1,119 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "platform/ads/house_ads.h"
+
+namespace app {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+bool ParseSeconds(const std::string& text, double& out) {
+  try {
+    size_t used = 0;
+    out = std::stod(text, &used);
+    return used == text.size() && std::isfinite(out) && out > 0;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "usage: nanaclimb [--headless] [--frames N | --seconds S] [--scene NAME] [--seed N]\n"
+         "                 [--screenshot FILE.png] [--data-dir DIR] [--assets DIR] [--log FILE]\n"
+         "                 [--ads=finish|skip|fail|never-ready|unsupported] [--autoplay]\n"
+         "                 [--size WxH] [--software]\n";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+  Options o;
+  auto fail = [](std::string e) { return ParseResult{std::nullopt, std::move(e)}; };
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string a = args[i];
+    std::string value;
+    bool hasInlineValue = false;
+    if (const size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = a.substr(eq + 1);
+      a = a.substr(0, eq);
+      hasInlineValue = true;
+    }
+    auto next = [&](std::string& out) -> bool {
+      if (hasInlineValue) {
+        out = value;
+        return true;
+      }
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    auto needValue = [&](const char* what) { return fail(a + " needs " + what); };
+
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--software") {
+      o.software = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--frames") {
+      std::string v;
+      uint64_t n = 0;
+      if (!next(v)) return needValue("a number of frames");
+      if (!ParseNumber(v, n) || n == 0) return fail("--frames: '" + v + "' is not a positive whole number");
+      o.frames = n;
+    } else if (a == "--seconds") {
+      std::string v;
+      double s = 0;
+      if (!next(v)) return needValue("a number of seconds");
+      if (!ParseSeconds(v, s)) return fail("--seconds: '" + v + "' is not a positive number");
+      o.seconds = s;
+    } else if (a == "--seed") {
+      std::string v;
+      uint32_t s = 0;
+      if (!next(v)) return needValue("a number");
+      if (!ParseNumber(v, s)) return fail("--seed: '" + v + "' is not a whole number from 0 to 4294967295");
+      o.seed = s;
+    } else if (a == "--scene") {
+      if (!next(o.scene) || o.scene.empty()) return needValue("a scene name");
+    } else if (a == "--screenshot") {
+      if (!next(o.screenshot) || o.screenshot.empty()) return needValue("a file name");
+    } else if (a == "--data-dir") {
+      if (!next(o.dataDir) || o.dataDir.empty()) return needValue("a folder");
+    } else if (a == "--assets") {
+      if (!next(o.assetsDir) || o.assetsDir.empty()) return needValue("a folder");
+    } else if (a == "--log") {
+      if (!next(o.logFile) || o.logFile.empty()) return needValue("a file name");
+    } else if (a == "--ads") {
+      std::string v;
+      if (!next(v)) return needValue("a mode");
+      if (!platform::ParseAdsMode(v)) return fail(platform::UnknownAdsModeMessage(v));
+      o.adsMode = v;
+    } else if (a == "--size") {
+      std::string v;
+      if (!next(v)) return needValue("a size WxH");
+      const size_t x = v.find('x');
+      int w = 0, h = 0;
+      if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) ||
+          w < 64 || h < 64 || w > 8192 || h > 8192)
+        return fail("--size: '" + v + "' is not a size like 540x960 (64 to 8192 pixels a side)");
+      o.width = w;
+      o.height = h;
+    } else {
+      return fail("unknown option '" + args[i] + "'");
+    }
+  }
+  if (o.frames && o.seconds) return fail("give either --frames or --seconds, not both");
+  return {o, {}};
+}
+
+}  // namespace app

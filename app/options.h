@@ -1,0 +1,46 @@
+#pragma once
+// The command line of `nanaclimb`.
+//
+//   nanaclimb [--headless] [--frames N | --seconds S] [--scene NAME] [--seed N]
+//             [--screenshot FILE.png] [--data-dir DIR] [--assets DIR] [--log FILE]
+//             [--ads=finish|skip|fail|never-ready|unsupported] [--autoplay]
+//             [--size WxH] [--software]
+//
+// Without --headless the game opens a window; where there is no display it says so and
+// runs headless instead. Headless runs use a fixed frame duration of 1/60 s and stop
+// after the given frames or seconds (10 s when neither is given).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  bool autoplay = false;
+  std::optional<uint64_t> frames;
+  std::optional<double> seconds;
+  std::string scene;  // empty: the default start scene
+  std::optional<uint32_t> seed;
+  std::string screenshot;
+  std::string dataDir;
+  std::string assetsDir;
+  std::string logFile;
+  std::string adsMode;  // empty: finish when headless, the real flow otherwise
+  int width = 540;
+  int height = 960;
+  bool software = false;
+  bool help = false;
+};
+
+struct ParseResult {
+  std::optional<Options> options;
+  std::string error;  // set when options is empty
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+std::string UsageText();
+
+}  // namespace app

@@ -1,0 +1,50 @@
+#pragma once
+// Components of the engine demo scene ("Demo"): they narrate what the engine does, so a
+// headless run prints a short story of bounces, contacts and routine ticks.
+
+#include <string>
+
+#include "platform/content.h"
+#include "platform/physics2d.h"
+
+namespace scenes {
+
+// Logs "demo: bounce N at y=…" each time its body turns from falling to rising.
+class DemoBounceReporter : public platform::Component {
+ public:
+  int bounces = 0;
+  void Start() override;
+  void FixedUpdate() override;
+
+ private:
+  platform::Body2D* body_ = nullptr;
+  float lastVy_ = 0;
+};
+
+// A trigger zone that logs what enters and leaves it.
+class DemoZone : public platform::Component {
+ public:
+  std::string label = "zone";
+  int enters = 0;
+  int exits = 0;
+  static void DeclareFields(platform::FieldList<DemoZone>& f);
+  void OnTriggerEnter(platform::BoxCollider2D& other) override;
+  void OnTriggerExit(platform::BoxCollider2D& other) override;
+};
+
+// A timed routine that logs a tick every `interval` seconds of game time and spins its
+// object a little with each tick.
+class DemoTicker : public platform::Component {
+ public:
+  float interval = 1.0f;
+  int ticks = 0;
+  static void DeclareFields(platform::FieldList<DemoTicker>& f);
+  void Start() override;
+
+ private:
+  platform::Routine Tick();
+};
+
+void RegisterDemoComponents();
+
+}  // namespace scenes

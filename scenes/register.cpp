@@ -1,0 +1,7 @@
+#include "scenes/register.h"
+
+#include "scenes/demo_components.h"
+
+namespace scenes {
+void RegisterSceneComponents() { RegisterDemoComponents(); }
+}  // namespace scenes

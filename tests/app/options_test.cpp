@@ -1,0 +1,53 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+
+namespace app {
+namespace {
+
+TEST(Options, ReadsEveryFlagInBothSpellings) {
+  const ParseResult r = ParseOptions({"--headless", "--frames", "120", "--scene=Game", "--seed", "42",
+                                      "--screenshot", "out.png", "--data-dir=/tmp/d", "--ads=skip",
+                                      "--autoplay", "--size", "1080x1920"});
+  ASSERT_TRUE(r.options) << r.error;
+  const Options& o = *r.options;
+  EXPECT_TRUE(o.headless);
+  EXPECT_TRUE(o.autoplay);
+  EXPECT_EQ(o.frames, 120u);
+  EXPECT_EQ(o.scene, "Game");
+  EXPECT_EQ(o.seed, 42u);
+  EXPECT_EQ(o.screenshot, "out.png");
+  EXPECT_EQ(o.dataDir, "/tmp/d");
+  EXPECT_EQ(o.adsMode, "skip");
+  EXPECT_EQ(o.width, 1080);
+  EXPECT_EQ(o.height, 1920);
+}
+
+struct Bad {
+  std::vector<std::string> args;
+  const char* message;
+};
+
+class BadOptions : public ::testing::TestWithParam<Bad> {};
+
+TEST_P(BadOptions, AreRefusedWithAMessageNamingTheValue) {
+  const ParseResult r = ParseOptions(GetParam().args);
+  EXPECT_FALSE(r.options);
+  EXPECT_THAT(r.error, ::testing::HasSubstr(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    App, BadOptions,
+    ::testing::Values(Bad{{"--frames", "-3"}, "--frames: '-3' is not a positive whole number"},
+                      Bad{{"--frames"}, "--frames needs a number of frames"},
+                      Bad{{"--seconds", "abc"}, "--seconds: 'abc' is not a positive number"},
+                      Bad{{"--seconds", "inf"}, "'inf' is not a positive number"},
+                      Bad{{"--seed", "99999999999"}, "--seed: '99999999999'"},
+                      Bad{{"--ads=maybe"}, "unknown --ads value 'maybe'"},
+                      Bad{{"--size", "10x10"}, "--size: '10x10'"},
+                      Bad{{"--frames", "1", "--seconds", "1"}, "either --frames or --seconds"},
+                      Bad{{"--fullscreen"}, "unknown option '--fullscreen'"}));
+
+}  // namespace
+}  // namespace app
