@@ -18,6 +18,8 @@
 
 namespace platform {
 
+class Engine;
+
 class Camera : public Component {
  public:
   float orthographicSize = 5.0f;
@@ -31,6 +33,8 @@ class Camera : public Component {
 
   // The main camera of the current engine, or null.
   static Camera* Main();
+  // The main camera of `engine`, or null.
+  static Camera* MainOf(const Engine& engine);
 
   // Screen point (pixels, origin bottom-left) to the world plane z = 0.
   Vec3 ScreenToWorld(Vec3 screenPoint) const;

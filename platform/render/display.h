@@ -136,8 +136,8 @@ class Display final : public FrameListener {
   Color sideColor_{0, 0, 0, 1};
   std::vector<void*> controllers_;  // SDL_GameController*
   void* sensor_ = nullptr;          // SDL_Sensor*
-  Display* previousActive_ = nullptr;
-  bool ttfStarted_ = false;
+  bool fingerActive_ = false;
+  int64_t finger_ = 0;  // SDL_FingerID of the finger acting as the pointer
 };
 
 }  // namespace platform

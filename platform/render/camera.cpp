@@ -1,0 +1,92 @@
+#include "platform/render/camera.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/render/screen.h"
+#include "platform/scene_object.h"
+
+namespace platform {
+
+namespace {
+// Cameras in the order they were enabled. Raw pointers: a camera leaves the list when it
+// is disabled and, at the latest, when it is destroyed.
+std::vector<Camera*>& EnabledCameras() {
+  static std::vector<Camera*> cameras;
+  return cameras;
+}
+
+void Unlist(Camera* c) {
+  auto& list = EnabledCameras();
+  list.erase(std::remove(list.begin(), list.end(), c), list.end());
+}
+
+// A zero or negative size would divide by zero; the smallest size keeps maths finite.
+float SafeSize(float orthographicSize) { return std::max(orthographicSize, 1e-4f); }
+}  // namespace
+
+void Camera::DeclareFields(FieldList<Camera>& f) {
+  f.Add("orthographicSize", &Camera::orthographicSize);
+  f.Add("backgroundColor", &Camera::backgroundColor);
+}
+
+Camera::~Camera() { Unlist(this); }
+
+void Camera::OnEnable() {
+  auto& list = EnabledCameras();
+  if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+}
+
+void Camera::OnDisable() { Unlist(this); }
+
+Camera* Camera::Main() { return Engine::HasCurrent() ? MainOf(Engine::Current()) : nullptr; }
+
+Camera* Camera::MainOf(const Engine& engine) {
+  for (Camera* c : EnabledCameras())
+    if (&c->GetEngine() == &engine && c->IsActiveAndEnabled()) return c;
+  return nullptr;
+}
+
+float Camera::PixelsPerUnit() const {
+  return static_cast<float>(ScreenHeight()) / (2.0f * SafeSize(orthographicSize));
+}
+
+float Camera::HalfWidth() const {
+  const int h = ScreenHeight();
+  if (h <= 0) return 0;
+  return SafeSize(orthographicSize) * static_cast<float>(ScreenWidth()) / static_cast<float>(h);
+}
+
+Vec2 Camera::Center() const { return Object().Position().xy(); }
+
+Vec3 Camera::ScreenToWorld(Vec3 p) const {
+  const float ppu = PixelsPerUnit();
+  if (ppu <= 0) return Vec3{Center(), 0};
+  const Vec2 c = Center();
+  return {c.x + (p.x - ScreenWidth() * 0.5f) / ppu, c.y + (p.y - ScreenHeight() * 0.5f) / ppu, 0};
+}
+
+Vec3 Camera::WorldToScreen(Vec3 p) const {
+  const float ppu = PixelsPerUnit();
+  const Vec2 c = Center();
+  return {(p.x - c.x) * ppu + ScreenWidth() * 0.5f, (p.y - c.y) * ppu + ScreenHeight() * 0.5f, 0};
+}
+
+int Camera::ScreenWidth() { return Screen::Width(); }
+int Camera::ScreenHeight() { return Screen::Height(); }
+
+float ScreenBorderX(bool leftSide) {
+  const Camera* cam = Camera::Main();
+  if (!cam) {
+    Log::Error("screen edge asked for without a main camera; using x = 0");
+    return 0.0f;
+  }
+  const Vec3 topRight{static_cast<float>(Camera::ScreenWidth()),
+                      static_cast<float>(Camera::ScreenHeight()), 0};
+  const float x = cam->ScreenToWorld(topRight).x;
+  return leftSide ? -x : x;
+}
+
+}  // namespace platform

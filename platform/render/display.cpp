@@ -1,0 +1,446 @@
+#include "platform/render/display.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "platform/content.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/render/camera.h"
+#include "platform/render/screen.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/system.h"
+
+namespace platform {
+
+// --- window observers ---------------------------------------------------------------
+
+namespace {
+std::vector<WindowObserver*>& Observers() {
+  static std::vector<WindowObserver*> list;
+  return list;
+}
+
+template <class F>
+void NotifyObservers(F call) {
+  const std::vector<WindowObserver*> snapshot = Observers();
+  for (WindowObserver* o : snapshot) {
+    const auto& live = Observers();
+    if (std::find(live.begin(), live.end(), o) != live.end()) call(*o);
+  }
+}
+
+std::vector<Display*>& OpenDisplays() {
+  static std::vector<Display*> list;
+  return list;
+}
+
+void UpdateBrowserSwitch() {
+  const auto& open = OpenDisplays();
+  SetBrowserEnabled(std::any_of(open.begin(), open.end(), [](Display* d) { return !d->Headless(); }));
+}
+
+// Stick positions inside this fraction of full travel read as centred.
+constexpr float kStickDeadZone = 0.15f;
+
+std::optional<Key> KeyOf(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_a: return Key::A;
+    case SDLK_d: return Key::D;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_F11: return Key::F11;
+    default: return std::nullopt;
+  }
+}
+}  // namespace
+
+WindowObserver::~WindowObserver() { RemoveWindowObserver(this); }
+
+void AddWindowObserver(WindowObserver* o) {
+  auto& list = Observers();
+  if (o && std::find(list.begin(), list.end(), o) == list.end()) list.push_back(o);
+}
+
+void RemoveWindowObserver(WindowObserver* o) {
+  auto& list = Observers();
+  list.erase(std::remove(list.begin(), list.end(), o), list.end());
+}
+
+Color Image::At(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
+  const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+  return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, rgba[i + 3] / 255.0f};
+}
+
+// --- the display ----------------------------------------------------------------------
+
+Display::Display(Engine& engine, const DisplayConfig& config)
+    : engine_(engine), config_(config), headless_(config.headless) {
+  if (config_.assetsDir.empty()) config_.assetsDir = engine.GetContent().AssetsDir();
+}
+
+std::unique_ptr<Display> Display::Create(Engine& engine, const DisplayConfig& config,
+                                         std::string* error) {
+  std::unique_ptr<Display> d(new Display(engine, config));
+  std::string why;
+  if (!d->Open(&why)) {
+    Log::Error("cannot open the display: " + why);
+    if (error) *error = why;
+    return nullptr;
+  }
+  engine.AddFrameListener(d.get());
+  OpenDisplays().push_back(d.get());
+  UpdateBrowserSwitch();
+  return d;
+}
+
+bool Display::Open(std::string* error) {
+  if (config_.width < 1 || config_.height < 1) {
+    *error = "size " + std::to_string(config_.width) + " x " + std::to_string(config_.height) +
+             " is not positive";
+    return false;
+  }
+  if (headless_) {
+    // The software renderer on our own surface needs no video driver at all; the hint
+    // keeps any window framebuffer SDL might make from going through a GPU emulation.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+      *error = std::string("SDL events: ") + SDL_GetError();
+      return false;
+    }
+    sdlSubsystems_ = SDL_INIT_EVENTS;
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, config_.width, config_.height, 32,
+                                              SDL_PIXELFORMAT_ARGB8888);
+    renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+    if (!renderer_) {
+      *error = std::string("offscreen renderer: ") + SDL_GetError();
+      return false;
+    }
+  } else {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      *error = std::string("SDL video: ") + SDL_GetError();
+      return false;
+    }
+    sdlSubsystems_ = SDL_INIT_VIDEO;
+    // Pads and the accelerometer are extras: without them the game still plays.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) sdlSubsystems_ |= SDL_INIT_GAMECONTROLLER;
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) sdlSubsystems_ |= SDL_INIT_SENSOR;
+    int w = config_.width, h = config_.height;
+    // A 960-point-tall window does not fit every desktop: shrink it, keeping the shape.
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 100 && h > usable.h - 40) {
+      const float k = static_cast<float>(usable.h - 40) / static_cast<float>(h);
+      w = std::max(1, static_cast<int>(w * k));
+      h = std::max(1, static_cast<int>(h * k));
+    }
+    window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+      *error = std::string("window: ") + SDL_GetError();
+      return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 90, 160);
+    if (!config_.software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+      *error = std::string("renderer: ") + SDL_GetError();
+      return false;
+    }
+    if (sdlSubsystems_ & SDL_INIT_GAMECONTROLLER)
+      for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenController(i);
+    if (sdlSubsystems_ & SDL_INIT_SENSOR) OpenSensor();
+  }
+  renderer2d_ = std::make_unique<Renderer2D>(renderer_, config_.assetsDir);
+  UpdateScreenSize();
+  return true;
+}
+
+Display::~Display() {
+  auto& open = OpenDisplays();
+  open.erase(std::remove(open.begin(), open.end(), this), open.end());
+  UpdateBrowserSwitch();
+  engine_.RemoveFrameListener(this);
+  CloseControllers();
+  if (sensor_) SDL_SensorClose(static_cast<SDL_Sensor*>(sensor_));
+  renderer2d_.reset();  // its textures go before their renderer
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (surface_) SDL_FreeSurface(surface_);
+  if (sdlSubsystems_) SDL_QuitSubSystem(sdlSubsystems_);
+}
+
+Display* Display::Active() {
+  const auto& open = OpenDisplays();
+  return open.empty() ? nullptr : open.back();
+}
+
+void Display::OpenController(int deviceIndex) {
+  if (!SDL_IsGameController(deviceIndex)) return;
+  if (SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex)) {
+    controllers_.push_back(pad);
+    Log::Info(std::string("game pad connected: ") + SDL_GameControllerName(pad));
+  }
+}
+
+void Display::CloseControllers() {
+  for (void* p : controllers_) SDL_GameControllerClose(static_cast<SDL_GameController*>(p));
+  controllers_.clear();
+}
+
+void Display::OpenSensor() {
+  for (int i = 0; i < SDL_NumSensors(); ++i) {
+    if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
+    if (SDL_Sensor* s = SDL_SensorOpen(i)) {
+      sensor_ = s;
+      return;
+    }
+  }
+}
+
+void Display::UpdateScreenSize() {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return;
+  if (w != Screen::WindowWidth() || h != Screen::WindowHeight()) Screen::SetWindowSize(w, h);
+}
+
+Vec2 Display::WindowPointsToPixels(float x, float y) const {
+  if (!window_) return {x, y};
+  int ww = 0, wh = 0, pw = 0, ph = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+  if (ww <= 0 || wh <= 0) return {x, y};
+  return {x * static_cast<float>(pw) / static_cast<float>(ww),
+          y * static_cast<float>(ph) / static_cast<float>(wh)};
+}
+
+void Display::ToggleFullscreen() {
+  if (!window_) return;
+  const bool on = !Fullscreen();
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    Log::Error(std::string("cannot switch fullscreen: ") + SDL_GetError());
+  UpdateScreenSize();
+}
+
+bool Display::Fullscreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+bool Display::Resize(int width, int height) {
+  if (width < 1 || height < 1) {
+    Log::Error("cannot resize the display to " + std::to_string(width) + " x " +
+               std::to_string(height));
+    return false;
+  }
+  if (window_) {
+    SDL_SetWindowSize(window_, width, height);
+    UpdateScreenSize();
+    return true;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  if (!renderer) {
+    Log::Error(std::string("cannot resize the offscreen target: ") + SDL_GetError());
+    if (surface) SDL_FreeSurface(surface);
+    return false;
+  }
+  renderer2d_.reset();
+  SDL_DestroyRenderer(renderer_);
+  SDL_FreeSurface(surface_);
+  surface_ = surface;
+  renderer_ = renderer;
+  config_.width = width;
+  config_.height = height;
+  renderer2d_ = std::make_unique<Renderer2D>(renderer_, config_.assetsDir);
+  UpdateScreenSize();
+  return true;
+}
+
+// --- input ----------------------------------------------------------------------------
+
+void Display::OnInput(Engine& engine) {
+  (void)engine;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+}
+
+void Display::HandleEvent(const SDL_Event& e) {
+  Input& in = engine_.GetInput();
+  switch (e.type) {
+    case SDL_QUIT:
+      RequestQuit();
+      break;
+    case SDL_WINDOWEVENT:
+      if (window_ && e.window.windowID != 0 && e.window.windowID != SDL_GetWindowID(window_))
+        break;
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: RequestQuit(); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: NotifyObservers([](WindowObserver& o) { o.OnFocusLost(); }); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: NotifyObservers([](WindowObserver& o) { o.OnFocusGained(); }); break;
+        case SDL_WINDOWEVENT_MINIMIZED: NotifyObservers([](WindowObserver& o) { o.OnMinimized(); }); break;
+        case SDL_WINDOWEVENT_RESTORED: NotifyObservers([](WindowObserver& o) { o.OnRestored(); }); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED: UpdateScreenSize(); break;
+        default: break;
+      }
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const bool down = e.type == SDL_KEYDOWN;
+      if (down && e.key.repeat) break;
+      const std::optional<Key> k = KeyOf(e.key.keysym.sym);
+      if (!k) break;
+      in.SetKey(*k, down);
+      if (*k == Key::F11 && down) ToggleFullscreen();
+      break;
+    }
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // fingers arrive as finger events
+      in.MovePointer(WindowPointsToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      in.SetPointer(WindowPointsToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                    e.type == SDL_MOUSEBUTTONDOWN);
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: {
+      // The first finger down is the pointer until it lifts; other fingers are ignored.
+      if (e.type == SDL_FINGERDOWN && !fingerActive_) {
+        fingerActive_ = true;
+        finger_ = e.tfinger.fingerId;
+      }
+      if (!fingerActive_ || e.tfinger.fingerId != finger_) break;
+      // Finger positions are fractions of the window.
+      const Vec2 px{e.tfinger.x * static_cast<float>(Screen::WindowWidth()),
+                    e.tfinger.y * static_cast<float>(Screen::WindowHeight())};
+      if (e.type == SDL_FINGERMOTION) {
+        in.MovePointer(px);
+      } else {
+        in.SetPointer(px, e.type == SDL_FINGERDOWN);
+        if (e.type == SDL_FINGERUP) fingerActive_ = false;
+      }
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      if (sdlSubsystems_ & SDL_INIT_GAMECONTROLLER) OpenController(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      for (auto it = controllers_.begin(); it != controllers_.end(); ++it) {
+        auto* pad = static_cast<SDL_GameController*>(*it);
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == e.cdevice.which) {
+          SDL_GameControllerClose(pad);
+          controllers_.erase(it);
+          in.SetPadTilt(0);
+          break;
+        }
+      }
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+        float x = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
+        if (std::fabs(x) < kStickDeadZone) x = 0;
+        in.SetPadTilt(x);
+      }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) in.SetKey(Key::Space, down);
+      if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) in.SetKey(Key::Escape, down);
+      break;
+    }
+    case SDL_SENSORUPDATE: {
+      if (!sensor_ || e.sensor.which != SDL_SensorGetInstanceID(static_cast<SDL_Sensor*>(sensor_)))
+        break;
+      // SDL reports the push against gravity in m/s^2 (+z when lying face up); the
+      // engine wants the direction of gravity in g (lying flat reads z = -1).
+      const float k = -1.0f / SDL_STANDARD_GRAVITY;
+      in.SetSensorAcceleration({e.sensor.data[0] * k, e.sensor.data[1] * k, e.sensor.data[2] * k});
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// --- drawing --------------------------------------------------------------------------
+
+void Display::DrawFrame() {
+  UpdateScreenSize();
+  const ViewRect view = Screen::View();
+  SDL_RenderSetViewport(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  const auto channel = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); };
+  SDL_SetRenderDrawColor(renderer_, channel(sideColor_.r), channel(sideColor_.g),
+                         channel(sideColor_.b), 255);
+  SDL_RenderClear(renderer_);
+  const SDL_Rect viewport{view.x, view.y, view.w, view.h};
+  SDL_RenderSetViewport(renderer_, &viewport);
+  renderer2d_->BeginFrame(view.w, view.h);
+  const Camera* cam = Camera::MainOf(engine_);
+  Color bg = cam ? cam->backgroundColor : Color{0, 0, 0, 1};
+  bg.a = 1;
+  renderer2d_->FillRect({0, 0, static_cast<float>(view.w), static_cast<float>(view.h)}, bg);
+  if (cam)
+    for (WorldRenderer* r : WorldRenderer::DrawList(engine_)) r->Draw(*renderer2d_, *cam);
+  DrawOverlays(*renderer2d_);
+  renderer2d_->EndFrame();
+}
+
+void Display::OnDraw(Engine& engine) {
+  (void)engine;
+  DrawFrame();
+  if (window_) {
+    SDL_RenderPresent(renderer_);
+  } else {
+    SDL_RenderFlush(renderer_);
+  }
+}
+
+Image Display::Capture() {
+  DrawFrame();
+  const ViewRect view = Screen::View();
+  Image img;
+  if (view.w <= 0 || view.h <= 0) return img;
+  img.width = view.w;
+  img.height = view.h;
+  img.rgba.resize(static_cast<size_t>(view.w) * static_cast<size_t>(view.h) * 4);
+  // With the viewport set to the view, a null rectangle reads exactly the view.
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(),
+                           view.w * 4) != 0) {
+    Log::Error(std::string("cannot read the drawn picture: ") + SDL_GetError());
+    return {};
+  }
+  return img;
+}
+
+bool Display::SaveScreenshot(const std::string& path) {
+  Image img = Capture();
+  if (img.Empty()) {
+    Log::Error("cannot write screenshot '" + path + "': nothing was drawn");
+    return false;
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.rgba.data(), img.width, img.height, 32,
+                                                      img.width * 4, SDL_PIXELFORMAT_RGBA32);
+  const bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
+  if (!ok) Log::Error("cannot write screenshot '" + path + "': " + IMG_GetError());
+  if (s) SDL_FreeSurface(s);
+  if (ok) Log::Info("screenshot written to " + path);
+  return ok;
+}
+
+}  // namespace platform

@@ -1,0 +1,313 @@
+#include "platform/render/renderer2d.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/svg_cache.h"
+#include "platform/render/text_cache.h"
+
+namespace platform {
+
+namespace {
+Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+
+void SetTint(SDL_Texture* t, Color c) {
+  SDL_SetTextureColorMod(t, Channel(c.r), Channel(c.g), Channel(c.b));
+  SDL_SetTextureAlphaMod(t, Channel(c.a));
+}
+
+RectF Intersect(RectF a, RectF b) {
+  const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+// A convex polygon drawn as a fan around its first point.
+void FillFan(SDL_Renderer* r, const std::vector<SDL_FPoint>& outline, Vec2 center, Color c) {
+  if (outline.size() < 3) return;
+  const SDL_Color col = ToSdl(c);
+  std::vector<SDL_Vertex> v;
+  v.reserve(outline.size() + 1);
+  v.push_back({{center.x, center.y}, col, {0, 0}});
+  for (const SDL_FPoint& p : outline) v.push_back({p, col, {0, 0}});
+  std::vector<int> idx;
+  idx.reserve(outline.size() * 3);
+  const int n = static_cast<int>(outline.size());
+  for (int i = 0; i < n; ++i) {
+    idx.push_back(0);
+    idx.push_back(1 + i);
+    idx.push_back(1 + (i + 1) % n);
+  }
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(r, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                     static_cast<int>(idx.size()));
+}
+
+int ArcSegments(float radius) { return std::clamp(static_cast<int>(radius / 2.0f), 3, 24); }
+}  // namespace
+
+Renderer2D::Renderer2D(SDL_Renderer* renderer, std::string assetsDir)
+    : renderer_(renderer),
+      assetsDir_(std::move(assetsDir)),
+      svgs_(std::make_unique<SvgCache>(renderer, assetsDir_)),
+      texts_(std::make_unique<TextCache>(renderer, assetsDir_)) {}
+
+Renderer2D::~Renderer2D() = default;
+
+void Renderer2D::BeginFrame(int viewW, int viewH) {
+  if ((viewW != viewW_ || viewH != viewH_) && viewW_ != 0) {
+    // Every sprite's pixel size changed with the view: rasterise afresh.
+    svgs_->ClearRasters();
+    texts_->Clear();
+  }
+  viewW_ = viewW;
+  viewH_ = viewH;
+  clips_.clear();
+  ApplyClip();
+  svgs_->BeginFrame();
+  texts_->BeginFrame();
+}
+
+void Renderer2D::EndFrame() {
+  clips_.clear();
+  ApplyClip();
+  svgs_->EndFrame();
+  texts_->EndFrame();
+}
+
+void Renderer2D::FillRect(RectF r, Color c) {
+  if (r.w <= 0 || r.h <= 0) return;
+  const SDL_Color col = ToSdl(c);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+  const SDL_FRect rect{r.x, r.y, r.w, r.h};
+  SDL_RenderFillRectF(renderer_, &rect);
+}
+
+void Renderer2D::FillRoundedRect(RectF r, float radius, Color c) {
+  if (r.w <= 0 || r.h <= 0) return;
+  radius = std::min(radius, std::min(r.w, r.h) * 0.5f);
+  if (radius < 0.5f) return FillRect(r, c);
+  const int seg = ArcSegments(radius);
+  std::vector<SDL_FPoint> outline;
+  outline.reserve(static_cast<size_t>(4 * (seg + 1)));
+  // Corner centres clockwise from top-left, each sweeping a quarter turn (y down).
+  const Vec2 centres[4] = {{r.x + radius, r.y + radius},
+                           {r.x + r.w - radius, r.y + radius},
+                           {r.x + r.w - radius, r.y + r.h - radius},
+                           {r.x + radius, r.y + r.h - radius}};
+  for (int corner = 0; corner < 4; ++corner) {
+    const float start = kPi + corner * (kPi * 0.5f);
+    for (int i = 0; i <= seg; ++i) {
+      const float a = start + (kPi * 0.5f) * static_cast<float>(i) / static_cast<float>(seg);
+      outline.push_back({centres[corner].x + radius * std::cos(a),
+                         centres[corner].y + radius * std::sin(a)});
+    }
+  }
+  FillFan(renderer_, outline, r.Center(), c);
+}
+
+void Renderer2D::StrokeRect(RectF r, float t, Color c) {
+  if (r.w <= 0 || r.h <= 0 || t <= 0) return;
+  t = std::min(t, std::min(r.w, r.h) * 0.5f);
+  FillRect({r.x, r.y, r.w, t}, c);
+  FillRect({r.x, r.y + r.h - t, r.w, t}, c);
+  FillRect({r.x, r.y + t, t, r.h - 2 * t}, c);
+  FillRect({r.x + r.w - t, r.y + t, t, r.h - 2 * t}, c);
+}
+
+void Renderer2D::FillCircle(Vec2 center, float radius, Color c) {
+  if (radius <= 0) return;
+  const int n = std::clamp(static_cast<int>(radius * 1.5f), 12, 96);
+  std::vector<SDL_FPoint> outline;
+  outline.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
+    outline.push_back({center.x + radius * std::cos(a), center.y + radius * std::sin(a)});
+  }
+  FillFan(renderer_, outline, center, c);
+}
+
+Vec2 Renderer2D::SpriteSize(std::string_view path) { return svgs_->NaturalSize(path); }
+
+bool Renderer2D::DrawSprite(std::string_view path, RectF r, const SpriteStyle& style) {
+  if (!(r.w > 0) || !(r.h > 0)) return false;
+  const Vec2 natural = svgs_->NaturalSize(path);
+  if (natural.x <= 0 || natural.y <= 0) return false;
+  RectF dst = r;
+  if (style.fit == SpriteFit::Contain) {
+    const float scale = std::min(r.w / natural.x, r.h / natural.y);
+    dst.w = natural.x * scale;
+    dst.h = natural.y * scale;
+    dst.x = r.x + (r.w - dst.w) * 0.5f;
+    dst.y = r.y + (r.h - dst.h) * 0.5f;
+  }
+  // Skip (and never rasterise) what lies wholly outside the drawable area.
+  const float reach = 0.5f * std::hypot(dst.w, dst.h);
+  const Vec2 c = dst.Center();
+  const RectF visible = clips_.empty() ? RectF{0, 0, float(viewW_), float(viewH_)} : clips_.back();
+  if (c.x + reach < visible.x || c.x - reach > visible.x + visible.w || c.y + reach < visible.y ||
+      c.y - reach > visible.y + visible.h)
+    return true;
+  const SvgCache::Raster* raster = svgs_->Get(path, dst.w, dst.h);
+  if (!raster) return false;
+  SetTint(raster->texture, style.tint);
+  const SDL_FRect rect{dst.x, dst.y, dst.w, dst.h};
+  const int flip = (style.flipX ? SDL_FLIP_HORIZONTAL : 0) | (style.flipY ? SDL_FLIP_VERTICAL : 0);
+  if (style.angleDegrees == 0 && flip == 0) {
+    SDL_RenderCopyF(renderer_, raster->texture, nullptr, &rect);
+  } else {
+    SDL_RenderCopyExF(renderer_, raster->texture, nullptr, &rect, style.angleDegrees, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
+  }
+  return true;
+}
+
+void Renderer2D::DrawTiled(std::string_view path, RectF r, Vec2 tile, Vec2 offset, bool repeat,
+                           Color tint) {
+  if (!(r.w > 0) || !(r.h > 0)) return;
+  if (!(tile.x > 0) || !(tile.y > 0)) tile = {r.w, r.h};
+  // Tiles under two pixels would mean thousands of copies for nothing visible.
+  if (tile.x < 2 || tile.y < 2) return;
+  const RectF visible = Intersect(
+      r, clips_.empty() ? RectF{0, 0, float(viewW_), float(viewH_)} : clips_.back());
+  if (visible.w <= 0 || visible.h <= 0) return;
+  const SvgCache::Raster* raster = svgs_->Get(path, tile.x, tile.y);
+  if (!raster) return;
+  SetTint(raster->texture, tint);
+  if (!std::isfinite(offset.x) || !std::isfinite(offset.y)) offset = {};
+
+  // Texture coordinate (0, 0) sits at the quad's bottom-left corner; the offset shifts
+  // which part of the texture shows there.
+  const float originX = r.x - offset.x * tile.x;
+  const float originBottom = r.y + r.h + offset.y * tile.y;
+  PushClip(r);
+  auto drawAt = [&](double x0, double y0) {
+    // Whole-pixel edges shared by neighbours: no seams between tiles.
+    const float x = static_cast<float>(std::floor(x0)), y = static_cast<float>(std::floor(y0));
+    const float w = static_cast<float>(std::floor(x0 + tile.x)) - x;
+    const float h = static_cast<float>(std::floor(y0 + tile.y)) - y;
+    const SDL_FRect dst{x, y, w, h};
+    SDL_RenderCopyF(renderer_, raster->texture, nullptr, &dst);
+  };
+  if (!repeat) {
+    drawAt(originX, originBottom - tile.y);
+  } else {
+    // First column / row at or before the visible area's left / top edge.
+    const double kx = std::floor((visible.x - originX) / tile.x);
+    const double ky = std::floor((visible.y - (originBottom - tile.y)) / tile.y);
+    const double startX = originX + kx * tile.x;
+    const double startY = originBottom - tile.y + ky * tile.y;
+    for (double y = startY; y < visible.y + visible.h; y += tile.y)
+      for (double x = startX; x < visible.x + visible.w; x += tile.x) drawAt(x, y);
+  }
+  PopClip();
+}
+
+RectF Renderer2D::DrawText(std::string_view text, RectF box, const TextStyle& style) {
+  const TextCache::Entry& e =
+      texts_->Get(text, static_cast<int>(std::lround(style.sizePx)),
+                  static_cast<int>(std::lround(style.wrapWidth)), style.hAlign);
+  const float w = static_cast<float>(e.width), h = static_cast<float>(e.height);
+  float x = box.x, y = box.y;
+  if (style.hAlign == HAlign::Center) x = box.x + (box.w - w) * 0.5f;
+  if (style.hAlign == HAlign::Right) x = box.x + box.w - w;
+  if (style.vAlign == VAlign::Middle) y = box.y + (box.h - h) * 0.5f;
+  if (style.vAlign == VAlign::Bottom) y = box.y + box.h - h;
+  // Whole pixels keep glyph edges crisp.
+  x = std::round(x);
+  y = std::round(y);
+  if (!e.texture) return {x, y, 0, 0};
+  SetTint(e.texture, style.color);
+  const SDL_FRect dst{x, y, w, h};
+  SDL_RenderCopyF(renderer_, e.texture, nullptr, &dst);
+  return {x, y, w, h};
+}
+
+Vec2 Renderer2D::MeasureText(std::string_view text, const TextStyle& style) {
+  const TextCache::Entry& e =
+      texts_->Get(text, static_cast<int>(std::lround(style.sizePx)),
+                  static_cast<int>(std::lround(style.wrapWidth)), style.hAlign);
+  return {static_cast<float>(e.width), static_cast<float>(e.height)};
+}
+
+void Renderer2D::PushClip(RectF r) {
+  const RectF outer = clips_.empty() ? RectF{0, 0, float(viewW_), float(viewH_)} : clips_.back();
+  clips_.push_back(Intersect(outer, r));
+  ApplyClip();
+}
+
+void Renderer2D::PopClip() {
+  if (!clips_.empty()) clips_.pop_back();
+  ApplyClip();
+}
+
+void Renderer2D::ApplyClip() {
+  if (clips_.empty()) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return;
+  }
+  const RectF c = clips_.back();
+  // Whole pixels covered at least half: the same rounding the tiles use.
+  const int x0 = static_cast<int>(std::floor(c.x)), y0 = static_cast<int>(std::floor(c.y));
+  const int x1 = static_cast<int>(std::floor(c.x + c.w)), y1 = static_cast<int>(std::floor(c.y + c.h));
+  // SDL treats an empty clip rectangle as "no clipping"; a 0-size clip must draw nothing.
+  const SDL_Rect rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  if (rect.w == 0 || rect.h == 0) {
+    const SDL_Rect nowhere{-10, -10, 1, 1};
+    SDL_RenderSetClipRect(renderer_, &nowhere);
+    return;
+  }
+  SDL_RenderSetClipRect(renderer_, &rect);
+}
+
+// --- overlays -------------------------------------------------------------------------
+
+namespace {
+struct OverlayEntry {
+  OverlayDrawer* drawer;
+  uint64_t sequence;
+};
+std::vector<OverlayEntry>& Overlays() {
+  static std::vector<OverlayEntry> list;
+  return list;
+}
+uint64_t g_overlaySequence = 0;
+}  // namespace
+
+OverlayDrawer::~OverlayDrawer() { RemoveOverlayDrawer(this); }
+
+void AddOverlayDrawer(OverlayDrawer* drawer) {
+  if (!drawer) return;
+  auto& list = Overlays();
+  for (const auto& e : list)
+    if (e.drawer == drawer) return;
+  list.push_back({drawer, ++g_overlaySequence});
+}
+
+void RemoveOverlayDrawer(OverlayDrawer* drawer) {
+  auto& list = Overlays();
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [drawer](const OverlayEntry& e) { return e.drawer == drawer; }),
+             list.end());
+}
+
+void DrawOverlays(Renderer2D& renderer) {
+  std::vector<OverlayEntry> order = Overlays();
+  std::stable_sort(order.begin(), order.end(), [](const OverlayEntry& a, const OverlayEntry& b) {
+    return a.drawer->OverlayOrder() < b.drawer->OverlayOrder();
+  });
+  for (const OverlayEntry& e : order) {
+    // A drawer may have been removed (or destroyed) by one drawn before it.
+    const auto& live = Overlays();
+    const bool stillThere = std::any_of(live.begin(), live.end(), [&](const OverlayEntry& l) {
+      return l.drawer == e.drawer && l.sequence == e.sequence;
+    });
+    if (stillThere) e.drawer->DrawOverlay(renderer);
+  }
+}
+
+}  // namespace platform

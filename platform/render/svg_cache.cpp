@@ -1,0 +1,152 @@
+#include "platform/render/svg_cache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log.h"
+
+namespace platform {
+
+bool IsSafeAssetPath(std::string_view path) {
+  if (path.empty() || path.front() == '/') return false;
+  if (path.find('\\') != std::string_view::npos) return false;
+  if (path.find('\0') != std::string_view::npos) return false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    if (slash == std::string_view::npos) slash = path.size();
+    if (path.substr(start, slash - start) == "..") return false;
+    start = slash + 1;
+  }
+  return true;
+}
+
+SvgCache::SvgCache(SDL_Renderer* renderer, std::string assetsDir)
+    : renderer_(renderer), assetsDir_(std::move(assetsDir)) {}
+
+SvgCache::~SvgCache() { ClearRasters(); }
+
+int SvgCache::Bucket(float pixels) {
+  if (!(pixels > 0)) return 0;
+  const int want = static_cast<int>(std::ceil(std::min(pixels, float(kMaxRasterSide))));
+  int pow2 = 1;
+  while (pow2 < want) pow2 <<= 1;
+  const int step = std::max(4, pow2 / 16);
+  return std::min(kMaxRasterSide, (want + step - 1) / step * step);
+}
+
+SvgCache::File& SvgCache::Load(std::string_view path) {
+  auto it = files_.find(path);
+  if (it != files_.end()) return it->second;
+  File& f = files_.emplace(std::string(path), File{}).first->second;
+  if (!IsSafeAssetPath(path)) {
+    Log::Error("refusing sprite path '" + std::string(path) +
+               "': art is named by a relative path inside the assets folder");
+    return f;
+  }
+  const std::string full = assetsDir_ + "/" + std::string(path);
+  size_t size = 0;
+  void* data = SDL_LoadFile(full.c_str(), &size);
+  if (!data) {
+    Log::Error("cannot load sprite '" + std::string(path) + "': " + SDL_GetError());
+    return f;
+  }
+  f.bytes.assign(static_cast<const char*>(data), size);
+  SDL_free(data);
+  // The natural raster gives the SVG's own size exactly as the rasteriser sees it.
+  SDL_RWops* rw = SDL_RWFromConstMem(f.bytes.data(), static_cast<int>(f.bytes.size()));
+  SDL_Surface* natural = rw ? IMG_LoadSVG_RW(rw) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  if (!natural || natural->w <= 0 || natural->h <= 0) {
+    Log::Error("cannot load sprite '" + std::string(path) + "': not a usable SVG (" +
+               IMG_GetError() + ")");
+    if (natural) SDL_FreeSurface(natural);
+    f.bytes.clear();
+    return f;
+  }
+  f.size = {static_cast<float>(natural->w), static_cast<float>(natural->h)};
+  SDL_FreeSurface(natural);
+  f.ok = true;
+  return f;
+}
+
+Vec2 SvgCache::NaturalSize(std::string_view path) {
+  const File& f = Load(path);
+  return f.ok ? f.size : Vec2{};
+}
+
+const SvgCache::Raster* SvgCache::Get(std::string_view path, float pixelW, float pixelH) {
+  File& f = Load(path);
+  if (!f.ok || !(pixelW > 0) || !(pixelH > 0)) return nullptr;
+  // Scale that covers the wanted size in both dimensions, then bucket the longer side.
+  const float scale = std::max(pixelW / f.size.x, pixelH / f.size.y);
+  const bool wide = f.size.x >= f.size.y;
+  const int bucket = Bucket((wide ? f.size.x : f.size.y) * scale);
+  if (bucket <= 0) return nullptr;
+  auto it = f.rasters.find(bucket);
+  if (it == f.rasters.end()) {
+    SDL_RWops* rw = SDL_RWFromConstMem(f.bytes.data(), static_cast<int>(f.bytes.size()));
+    SDL_Surface* surface =
+        rw ? IMG_LoadSizedSVG_RW(rw, wide ? bucket : 0, wide ? 0 : bucket) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
+    Raster r;
+    if (texture) {
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+      r.texture = texture;
+      r.width = surface->w;
+      r.height = surface->h;
+      ++rasterizeCount_;
+    } else {
+      Log::Error("cannot rasterise sprite '" + std::string(path) + "' at " +
+                 std::to_string(bucket) + " px: " + SDL_GetError());
+    }
+    if (surface) SDL_FreeSurface(surface);
+    it = f.rasters.emplace(bucket, r).first;
+  }
+  it->second.lastUsedFrame = frame_;
+  return it->second.texture ? &it->second : nullptr;
+}
+
+void SvgCache::EndFrame() {
+  if (frame_ % 60 != 0) return;  // ageing is coarse; no need to walk the cache every frame
+  for (auto& [path, f] : files_) {
+    for (auto it = f.rasters.begin(); it != f.rasters.end();) {
+      if (frame_ - it->second.lastUsedFrame > kMaxIdleFrames) {
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        it = f.rasters.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+}
+
+void SvgCache::ClearRasters() {
+  for (auto& [path, f] : files_) {
+    for (auto& [bucket, r] : f.rasters)
+      if (r.texture) SDL_DestroyTexture(r.texture);
+    f.rasters.clear();
+  }
+}
+
+size_t SvgCache::RasterCount() const {
+  size_t n = 0;
+  for (const auto& [path, f] : files_) n += f.rasters.size();
+  return n;
+}
+
+std::vector<std::pair<int, int>> SvgCache::RasterSizes(std::string_view path) const {
+  std::vector<std::pair<int, int>> out;
+  auto it = files_.find(path);
+  if (it == files_.end()) return out;
+  for (const auto& [bucket, r] : it->second.rasters)
+    if (r.texture) out.emplace_back(r.width, r.height);
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,89 @@
+#pragma once
+// Rasterised SVG art, cached by (file, pixel size). Internal to platform/render.
+//
+// A sprite is rasterised at the size at which it is drawn, so it stays sharp at every
+// window size. The requested size is rounded up to a bucket (steps of about 1/16 of
+// the size, at least 4 pixels) so that small scale changes reuse one raster; the
+// texture is then scaled down by at most that step when drawn. Rasters keep the SVG's
+// aspect; the longer side decides the bucket.
+//
+// Files are read once and kept in memory. A file that cannot be read or parsed, or a
+// path that tries to leave the assets folder, is remembered as bad and reported with
+// one error line.
+//
+// Textures belong to the SDL renderer given at construction; the cache must be
+// destroyed before it.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/math.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform {
+
+class SvgCache {
+ public:
+  struct Raster {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    uint64_t lastUsedFrame = 0;
+  };
+
+  SvgCache(SDL_Renderer* renderer, std::string assetsDir);
+  ~SvgCache();
+  SvgCache(const SvgCache&) = delete;
+  SvgCache& operator=(const SvgCache&) = delete;
+
+  // The SVG's own size in its units; (0, 0) when the file is bad.
+  Vec2 NaturalSize(std::string_view path);
+  // A raster at least `pixelW` x `pixelH` big in its limiting dimension (the aspect is
+  // the SVG's); null when the file is bad or the size is not positive.
+  const Raster* Get(std::string_view path, float pixelW, float pixelH);
+
+  // Frames count the age of rasters; EndFrame drops those unused for kMaxIdleFrames.
+  void BeginFrame() { ++frame_; }
+  void EndFrame();
+  // Drops every raster (after a change of view size); the files stay loaded.
+  void ClearRasters();
+
+  static constexpr uint64_t kMaxIdleFrames = 600;
+  // The bucketed pixel size for a wanted size.
+  static int Bucket(float pixels);
+  // Bounds of a raster's longer side.
+  static constexpr int kMaxRasterSide = 4096;
+
+  // --- observation, for tests and benchmarks ---
+  uint64_t RasterizeCount() const { return rasterizeCount_; }
+  size_t RasterCount() const;
+  // The (width, height) of every raster of `path`, smallest first.
+  std::vector<std::pair<int, int>> RasterSizes(std::string_view path) const;
+
+ private:
+  struct File {
+    bool ok = false;
+    std::string bytes;
+    Vec2 size;
+    std::map<int, Raster> rasters;  // by bucketed longer side
+  };
+  File& Load(std::string_view path);
+
+  SDL_Renderer* renderer_;
+  std::string assetsDir_;
+  std::map<std::string, File, std::less<>> files_;
+  uint64_t frame_ = 0;
+  uint64_t rasterizeCount_ = 0;
+};
+
+// True when `path` is a plain relative path inside the assets folder (no leading '/',
+// no "..", no backslash); content files name art with such paths.
+bool IsSafeAssetPath(std::string_view path);
+
+}  // namespace platform

@@ -1,0 +1,127 @@
+#include "platform/render/text_cache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+
+#include "platform/log.h"
+
+namespace platform {
+
+namespace {
+constexpr const char* kBundledFont = "fonts/DejaVuSans-Bold.ttf";
+constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+int WrappedAlign(HAlign a) {
+  switch (a) {
+    case HAlign::Center: return TTF_WRAPPED_ALIGN_CENTER;
+    case HAlign::Right: return TTF_WRAPPED_ALIGN_RIGHT;
+    default: return TTF_WRAPPED_ALIGN_LEFT;
+  }
+}
+}  // namespace
+
+TextCache::TextCache(SDL_Renderer* renderer, std::string assetsDir)
+    : renderer_(renderer), assetsDir_(std::move(assetsDir)) {}
+
+TextCache::~TextCache() {
+  Clear();
+  for (auto& [size, font] : fonts_) TTF_CloseFont(font);
+  fonts_.clear();
+  if (ttfStarted_) TTF_Quit();  // counted: balances our TTF_Init only
+}
+
+TTF_Font* TextCache::Font(int sizePx) {
+  auto it = fonts_.find(sizePx);
+  if (it != fonts_.end()) return it->second;
+  if (fontFailed_) return nullptr;
+  if (!ttfStarted_) {
+    if (TTF_Init() != 0) {
+      Log::Error(std::string("cannot start the font library: ") + TTF_GetError());
+      fontFailed_ = true;
+      return nullptr;
+    }
+    ttfStarted_ = true;
+  }
+  if (fontPath_.empty()) {
+    const std::string bundled = assetsDir_ + "/" + kBundledFont;
+    SDL_RWops* probe = SDL_RWFromFile(bundled.c_str(), "rb");
+    if (probe) {
+      SDL_RWclose(probe);
+      fontPath_ = bundled;
+    } else {
+      Log::Error("font '" + bundled + "' is missing; using " + kSystemFont);
+      fontPath_ = kSystemFont;
+    }
+  }
+  TTF_Font* font = TTF_OpenFont(fontPath_.c_str(), sizePx);
+  if (!font) {
+    Log::Error("cannot open font '" + fontPath_ + "': " + TTF_GetError() +
+               "; text will not be drawn");
+    fontFailed_ = true;
+    return nullptr;
+  }
+  fonts_.emplace(sizePx, font);
+  return font;
+}
+
+const TextCache::Entry& TextCache::Get(std::string_view text, int sizePx, int wrapWidth,
+                                       HAlign align) {
+  sizePx = std::clamp(sizePx, kMinSize, kMaxSize);
+  wrapWidth = std::max(0, wrapWidth);
+  const bool multiline = wrapWidth > 0 || text.find('\n') != std::string_view::npos;
+  const int alignKey = multiline ? static_cast<int>(align) : 0;
+  auto it = entries_.find(std::make_tuple(text, sizePx, wrapWidth, alignKey));
+  if (it == entries_.end()) {
+    Entry e;
+    if (!text.empty()) {
+      if (TTF_Font* font = Font(sizePx)) {
+        const std::string s(text);
+        const SDL_Color white{255, 255, 255, 255};
+        SDL_Surface* surface = nullptr;
+        if (multiline) {
+          TTF_SetFontWrappedAlign(font, WrappedAlign(align));
+          surface = TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), white,
+                                                   static_cast<Uint32>(wrapWidth));
+        } else {
+          surface = TTF_RenderUTF8_Blended(font, s.c_str(), white);
+        }
+        if (surface) {
+          e.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+          if (e.texture) {
+            SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+            e.width = surface->w;
+            e.height = surface->h;
+          }
+          SDL_FreeSurface(surface);
+        }
+        if (!e.texture) Log::Error("cannot render text '" + s + "': " + SDL_GetError());
+      }
+    }
+    it = entries_.emplace(std::make_tuple(std::string(text), sizePx, wrapWidth, alignKey), e)
+             .first;
+  }
+  it->second.lastUsedFrame = frame_;
+  return it->second;
+}
+
+void TextCache::EndFrame() {
+  if (frame_ % 30 != 0) return;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (frame_ - it->second.lastUsedFrame > kMaxIdleFrames) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void TextCache::Clear() {
+  for (auto& [key, e] : entries_)
+    if (e.texture) SDL_DestroyTexture(e.texture);
+  entries_.clear();
+}
+
+}  // namespace platform

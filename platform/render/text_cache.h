@@ -1,0 +1,70 @@
+#pragma once
+// Rendered strings, cached. Internal to platform/render.
+//
+// Strings are rendered once in white through SDL2_ttf and tinted when drawn (a texture
+// colour modulation), so one cached texture serves every colour: the cache key is
+// (text, size, wrap width, alignment). Strings not drawn for kMaxIdleFrames are dropped,
+// so a score counter that changes every frame does not pile up textures.
+//
+// The font is DejaVu Sans Bold, shipped in assets/fonts; if that file is missing the
+// system copy of the font package is used. Without either, text draws nothing and one
+// error line says why.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "platform/render/renderer2d.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace platform {
+
+class TextCache {
+ public:
+  struct Entry {
+    SDL_Texture* texture = nullptr;  // null for an empty or unrenderable text
+    int width = 0;
+    int height = 0;
+    uint64_t lastUsedFrame = 0;
+  };
+
+  TextCache(SDL_Renderer* renderer, std::string assetsDir);
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  // The rendered text for these settings; never null (an entry without texture when
+  // nothing can be drawn). Valid until the next EndFrame.
+  const Entry& Get(std::string_view text, int sizePx, int wrapWidth, HAlign align);
+
+  void BeginFrame() { ++frame_; }
+  void EndFrame();
+  void Clear();
+
+  static constexpr uint64_t kMaxIdleFrames = 120;
+  static constexpr int kMinSize = 4;
+  static constexpr int kMaxSize = 512;
+
+  size_t EntryCount() const { return entries_.size(); }
+  // The font file in use; empty when none could be opened yet or at all.
+  const std::string& FontPath() const { return fontPath_; }
+
+ private:
+  TTF_Font* Font(int sizePx);
+
+  SDL_Renderer* renderer_;
+  std::string assetsDir_;
+  std::string fontPath_;
+  bool ttfStarted_ = false;
+  bool fontFailed_ = false;
+  std::map<int, TTF_Font*> fonts_;
+  std::map<std::tuple<std::string, int, int, int>, Entry, std::less<>> entries_;
+  uint64_t frame_ = 0;
+};
+
+}  // namespace platform
