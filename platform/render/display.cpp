@@ -366,15 +366,18 @@ void Display::HandleEvent(const SDL_Event& e) {
     case SDL_SENSORUPDATE: {
       if (!sensor_ || e.sensor.which != SDL_SensorGetInstanceID(static_cast<SDL_Sensor*>(sensor_)))
         break;
-      // SDL reports the push against gravity in m/s^2 (+z when lying face up); the
-      // engine wants the direction of gravity in g (lying flat reads z = -1).
-      const float k = -1.0f / SDL_STANDARD_GRAVITY;
-      in.SetSensorAcceleration({e.sensor.data[0] * k, e.sensor.data[1] * k, e.sensor.data[2] * k});
+      in.SetSensorAcceleration(
+          SensorToAcceleration({e.sensor.data[0], e.sensor.data[1], e.sensor.data[2]}));
       break;
     }
     default:
       break;
   }
+}
+
+Vec3 Display::SensorToAcceleration(Vec3 a) {
+  const float k = -1.0f / SDL_STANDARD_GRAVITY;
+  return {a.x * k, a.y * k, a.z * k};
 }
 
 // --- drawing --------------------------------------------------------------------------

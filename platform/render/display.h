@@ -115,6 +115,10 @@ class Display final : public FrameListener {
   // Handles one SDL event as the event pump would (tests feed events through it).
   void HandleEvent(const SDL_Event& event);
 
+  // An accelerometer reading from SDL (m/s^2, the push against gravity: +z when lying
+  // face up) as the engine's acceleration (the direction of gravity in g).
+  static Vec3 SensorToAcceleration(Vec3 metresPerSecondSquared);
+
  private:
   Display(Engine& engine, const DisplayConfig& config);
   bool Open(std::string* error);

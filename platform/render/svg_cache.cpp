@@ -49,7 +49,8 @@ SvgCache::File& SvgCache::Load(std::string_view path) {
   }
   const std::string full = assetsDir_ + "/" + std::string(path);
   size_t size = 0;
-  void* data = SDL_LoadFile(full.c_str(), &size);
+  SDL_RWops* file = SDL_RWFromFile(full.c_str(), "rb");
+  void* data = file ? SDL_LoadFile_RW(file, &size, 1) : nullptr;
   if (!data) {
     Log::Error("cannot load sprite '" + std::string(path) + "': " + SDL_GetError());
     return f;

@@ -1,0 +1,134 @@
+#pragma once
+// Scaffolding for the drawing tests: a folder of plain-colour test art, an engine on it,
+// a headless Display, and helpers to place sprites and read pixels.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/render/camera.h"
+#include "platform/render/display.h"
+#include "platform/render/register.h"
+#include "platform/render/screen.h"
+#include "platform/render/sprite_renderer.h"
+
+namespace platform::test {
+
+// Test art with exact colours, so pixels can be compared without tolerance games.
+inline const char* kRedSquare =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)"
+    R"(<rect x="0" y="0" width="100" height="100" fill="#ff0000"/></svg>)";
+inline const char* kWhiteSquare =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)"
+    R"(<rect x="0" y="0" width="100" height="100" fill="#ffffff"/></svg>)";
+// Left half red, right half blue: shows whether a sprite is mirrored.
+inline const char* kHalves =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100" viewBox="0 0 200 100">)"
+    R"(<rect x="0" y="0" width="100" height="100" fill="#ff0000"/>)"
+    R"(<rect x="100" y="0" width="100" height="100" fill="#0000ff"/></svg>)";
+// Top half yellow, bottom half blue: shows how far a tiled texture has scrolled.
+inline const char* kBands =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">)"
+    R"(<rect x="0" y="0" width="100" height="50" fill="#ffff00"/>)"
+    R"(<rect x="0" y="50" width="100" height="50" fill="#0000ff"/></svg>)";
+
+inline std::string TestAssetsDir() {
+  static const std::string dir = [] {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(NC_TEST_BINARY_DIR) / "render-test-assets";
+    fs::create_directories(root / "art");
+    fs::create_directories(root / "fonts");
+    const std::pair<const char*, const char*> files[] = {{"art/red.svg", kRedSquare},
+                                                         {"art/white.svg", kWhiteSquare},
+                                                         {"art/halves.svg", kHalves},
+                                                         {"art/bands.svg", kBands},
+                                                         {"art/broken.svg", "<svg this is not"}};
+    for (const auto& [name, text] : files) std::ofstream(root / name) << text;
+    fs::copy_file(fs::path(NC_TEST_ASSETS) / "fonts/DejaVuSans-Bold.ttf",
+                  root / "fonts/DejaVuSans-Bold.ttf", fs::copy_options::overwrite_existing);
+    return root.string();
+  }();
+  return dir;
+}
+
+// An engine with a camera at the origin and a headless display of w x h pixels.
+class RenderFixture : public ::testing::Test {
+ protected:
+  void SetUp() override { Open(540, 960); }
+
+  void Open(int w, int h) {
+    RegisterRenderComponents();
+    display.reset();
+    engine.reset();
+    engine = std::make_unique<Engine>(EngineConfig{TestAssetsDir(), 1.0f / 60.0f});
+    DisplayConfig dc;
+    dc.headless = true;
+    dc.width = w;
+    dc.height = h;
+    std::string error;
+    display = Display::Create(*engine, dc, &error);
+    ASSERT_NE(display, nullptr) << error;
+    SceneObject* camObject = engine->CreateObject("Camera");
+    camera = camObject->AddComponent<Camera>();
+    camera->backgroundColor = {0, 0, 0, 1};
+  }
+
+  void TearDown() override {
+    display.reset();
+    engine.reset();
+    Screen::SetWindowSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
+  }
+
+  SpriteRenderer* AddSprite(const std::string& name, const std::string& art, Vec3 pos,
+                            Vec2 size = {1, 1}) {
+    SceneObject* o = engine->CreateObject(name);
+    o->SetPosition(pos);
+    auto* r = o->AddComponent<SpriteRenderer>();
+    r->sprite = art;
+    r->size = size;
+    return r;
+  }
+
+  // The view pixel where a world point lands, through the fixture's camera.
+  Vec2 ViewOf(Vec2 world) const {
+    const Vec3 s = camera->WorldToScreen({world.x, world.y, 0});
+    return Screen::ScreenPointToView({s.x, s.y});
+  }
+
+  Color PixelAtWorld(const Image& img, Vec2 world) const {
+    const Vec2 v = ViewOf(world);
+    return img.At(static_cast<int>(v.x), static_cast<int>(v.y));
+  }
+
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<Display> display;
+  Camera* camera = nullptr;
+};
+
+inline bool Near(Color a, Color b, float tol = 0.02f) {
+  return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol &&
+         std::abs(a.a - b.a) <= tol;
+}
+
+inline bool SameColor(Color a, Color b) { return Near(a, b); }
+
+inline std::string Describe(Color c) {
+  return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
+         ", " + std::to_string(c.a) + ")";
+}
+
+constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kBlue{0, 0, 1, 1};
+constexpr Color kYellow{1, 1, 0, 1};
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kBlack{0, 0, 0, 1};
+
+}  // namespace platform::test
+
+#define EXPECT_COLOR(actual, expected) \
+  EXPECT_PRED2(::platform::test::SameColor, actual, expected) << ::platform::test::Describe(actual)
