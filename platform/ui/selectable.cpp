@@ -1,0 +1,32 @@
+#include "platform/ui/selectable.h"
+
+namespace platform {
+
+void ReadField(const ContentValue& v, UiKey& out, ReadContext& ctx) {
+  out = {};
+  if (v.IsNull()) return;
+  if (!v.IsString()) ctx.Fail("expected a key name such as \"Escape\" or \"Enter\", got " + v.Dump());
+  const std::string name = v.AsString();
+  if (name.empty()) return;
+  out.key = KeyFromName(name);
+  if (!out.key) ctx.Fail("unknown key '" + name + "'");
+}
+
+Selectable::State Selectable::CurrentState() const {
+  if (!interactable) return State::Disabled;
+  if (IsPressed()) return State::Pressed;
+  if (IsHovered()) return State::Hovered;
+  return State::Normal;
+}
+
+Color Selectable::StateColor() const {
+  switch (CurrentState()) {
+    case State::Normal: return normalColor;
+    case State::Hovered: return highlightedColor;
+    case State::Pressed: return pressedColor;
+    case State::Disabled: return disabledColor;
+  }
+  return normalColor;
+}
+
+}  // namespace platform

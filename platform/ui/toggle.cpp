@@ -1,0 +1,29 @@
+#include "platform/ui/toggle.h"
+
+#include "platform/scene_object.h"
+
+namespace platform {
+
+void Toggle::DeclareFields(FieldList<Toggle>& f) {
+  DeclareSelectableFields(f);
+  f.Add("isOn", &Toggle::isOn);
+  f.Add("graphic", &Toggle::graphic);
+  f.Add("onValueChanged", &Toggle::onValueChanged);
+}
+
+void Toggle::SetIsOn(bool on) {
+  if (on == isOn) return;
+  SetIsOnWithoutNotify(on);
+  onValueChanged.Invoke(isOn);
+}
+
+void Toggle::SetIsOnWithoutNotify(bool on) {
+  isOn = on;
+  ShowGraphic();
+}
+
+void Toggle::ShowGraphic() {
+  if (SceneObject* g = graphic.Get()) g->SetActive(isOn);
+}
+
+}  // namespace platform

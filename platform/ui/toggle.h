@@ -1,0 +1,38 @@
+#pragma once
+// Toggle: an on/off control. A click (pointer or bound key) flips it.
+//
+// SetIsOn(v) changes the state and, only when it really changes, notifies the
+// value-changed receivers with the new state; SetIsOnWithoutNotify(v) changes it
+// silently (for code that shows a stored value without acting on it).
+// `graphic` (optional) is the tick object: it is kept active exactly while the toggle is
+// on, from the moment the toggle is created.
+
+#include <functional>
+
+#include "platform/content.h"
+#include "platform/handle.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/ui_event.h"
+
+namespace platform {
+
+class Toggle : public Selectable {
+ public:
+  bool isOn = false;
+  Handle<SceneObject> graphic;
+  UiEvent<bool> onValueChanged;
+
+  static void DeclareFields(FieldList<Toggle>& f);
+
+  bool IsOn() const { return isOn; }
+  void SetIsOn(bool on);
+  void SetIsOnWithoutNotify(bool on);
+
+  void OnCreate() override { ShowGraphic(); }
+  void OnPointerClick() override { SetIsOn(!isOn); }
+
+ private:
+  void ShowGraphic();
+};
+
+}  // namespace platform

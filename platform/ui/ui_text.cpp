@@ -1,0 +1,69 @@
+#include "platform/ui/ui_text.h"
+
+#include <array>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+struct AnchorName {
+  const char* name;
+  TextAnchor anchor;
+  HAlign h;
+  VAlign v;
+};
+constexpr std::array<AnchorName, 9> kAnchors{{
+    {"UpperLeft", TextAnchor::UpperLeft, HAlign::Left, VAlign::Top},
+    {"UpperCenter", TextAnchor::UpperCenter, HAlign::Center, VAlign::Top},
+    {"UpperRight", TextAnchor::UpperRight, HAlign::Right, VAlign::Top},
+    {"MiddleLeft", TextAnchor::MiddleLeft, HAlign::Left, VAlign::Middle},
+    {"MiddleCenter", TextAnchor::MiddleCenter, HAlign::Center, VAlign::Middle},
+    {"MiddleRight", TextAnchor::MiddleRight, HAlign::Right, VAlign::Middle},
+    {"LowerLeft", TextAnchor::LowerLeft, HAlign::Left, VAlign::Bottom},
+    {"LowerCenter", TextAnchor::LowerCenter, HAlign::Center, VAlign::Bottom},
+    {"LowerRight", TextAnchor::LowerRight, HAlign::Right, VAlign::Bottom},
+}};
+}  // namespace
+
+bool ParseEnum(std::string_view name, TextAnchor& out) {
+  for (const AnchorName& a : kAnchors) {
+    if (name == a.name) {
+      out = a.anchor;
+      return true;
+    }
+  }
+  return false;
+}
+
+void UiText::DeclareFields(FieldList<UiText>& f) {
+  f.Add("text", &UiText::text);
+  f.Add("fontSize", &UiText::fontSize);
+  f.Add("color", &UiText::color);
+  f.Add("alignment", &UiText::alignment);
+  f.Add("wrap", &UiText::wrap);
+}
+
+TextStyle UiText::StyleFor(const UiFrame& frame) const {
+  TextStyle style;
+  const float size = std::isfinite(fontSize) && fontSize > 0 ? fontSize : 0;
+  style.sizePx = size * UiScale() * frame.DrawScale();
+  style.color = color;
+  style.color.a *= frame.alpha;
+  for (const AnchorName& a : kAnchors) {
+    if (a.anchor == alignment) {
+      style.hAlign = a.h;
+      style.vAlign = a.v;
+    }
+  }
+  if (wrap) style.wrapWidth = frame.Drawn().w;
+  return style;
+}
+
+void UiText::DrawUi(Renderer2D& r, const UiFrame& frame) {
+  if (text.empty()) return;
+  const TextStyle style = StyleFor(frame);
+  if (style.sizePx < 1 || style.color.a <= 0) return;
+  r.DrawText(text, frame.Drawn(), style);
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+// UiText ("UiText" in content files): a label drawn in its object's UI rectangle with
+// the bundled font.
+//
+// `fontSize` is in reference pixels (scaled with the view like every UI size, and with
+// the object's scale). `alignment` places the text in the rectangle: "UpperLeft",
+// "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter" (default), "MiddleRight",
+// "LowerLeft", "LowerCenter", "LowerRight". With `wrap` the lines break at word
+// boundaries to fit the rectangle's width; a '\n' always breaks a line. Text that does
+// not fit overflows the rectangle rather than vanishing.
+
+#include <string>
+#include <string_view>
+
+#include "platform/content.h"
+#include "platform/ui/canvas.h"
+
+namespace platform {
+
+enum class TextAnchor : uint8_t {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
+bool ParseEnum(std::string_view name, TextAnchor& out);
+
+class UiText : public Component, public UiGraphic {
+ public:
+  std::string text;
+  float fontSize = 32;
+  Color color{};
+  TextAnchor alignment = TextAnchor::MiddleCenter;
+  bool wrap = false;
+
+  static void DeclareFields(FieldList<UiText>& f);
+
+  const std::string& Text() const { return text; }
+  void SetText(std::string value) { text = std::move(value); }
+
+  // The renderer's style for a frame drawn at `drawScale` (view pixels per layout pixel).
+  TextStyle StyleFor(const UiFrame& frame) const;
+  void DrawUi(Renderer2D& renderer, const UiFrame& frame) override;
+};
+
+}  // namespace platform
