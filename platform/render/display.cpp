@@ -385,19 +385,21 @@ Vec3 Display::SensorToAcceleration(Vec3 a) {
 void Display::DrawFrame() {
   UpdateScreenSize();
   const ViewRect view = Screen::View();
+  const Camera* cam = Camera::MainOf(engine_);
+  Color bg = cam ? cam->backgroundColor : Color{0, 0, 0, 1};
+  bg.a = 1;
+  const bool bars = view.x != 0 || view.y != 0 || view.w != Screen::WindowWidth() ||
+                    view.h != Screen::WindowHeight();
+  const auto channel = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); };
+  const Color clear = bars ? sideColor_ : bg;
   SDL_RenderSetViewport(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
-  const auto channel = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); };
-  SDL_SetRenderDrawColor(renderer_, channel(sideColor_.r), channel(sideColor_.g),
-                         channel(sideColor_.b), 255);
+  SDL_SetRenderDrawColor(renderer_, channel(clear.r), channel(clear.g), channel(clear.b), 255);
   SDL_RenderClear(renderer_);
   const SDL_Rect viewport{view.x, view.y, view.w, view.h};
   SDL_RenderSetViewport(renderer_, &viewport);
   renderer2d_->BeginFrame(view.w, view.h);
-  const Camera* cam = Camera::MainOf(engine_);
-  Color bg = cam ? cam->backgroundColor : Color{0, 0, 0, 1};
-  bg.a = 1;
-  renderer2d_->FillRect({0, 0, static_cast<float>(view.w), static_cast<float>(view.h)}, bg);
+  if (bars) renderer2d_->FillRect({0, 0, static_cast<float>(view.w), static_cast<float>(view.h)}, bg);
   if (cam)
     for (WorldRenderer* r : WorldRenderer::DrawList(engine_)) r->Draw(*renderer2d_, *cam);
   DrawOverlays(*renderer2d_);
@@ -406,6 +408,7 @@ void Display::DrawFrame() {
 
 void Display::OnDraw(Engine& engine) {
   (void)engine;
+  if (!config_.drawEveryFrame) return;
   DrawFrame();
   if (window_) {
     SDL_RenderPresent(renderer_);

@@ -49,6 +49,9 @@ struct DisplayConfig {
   std::string assetsDir;
   // Windowed only: use SDL's software renderer even where a GPU one exists.
   bool software = false;
+  // False: OnDraw draws nothing (a headless run that only needs its final screenshot
+  // saves the drawing time); Capture and SaveScreenshot still draw.
+  bool drawEveryFrame = true;
 };
 
 // Window state changes the game reacts to (pause on focus loss, for instance). An

@@ -14,9 +14,20 @@ namespace {
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
 SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
 
-void SetTint(SDL_Texture* t, Color c) {
+void SetTint(SDL_Texture* t, Color c, bool opaqueArt = false) {
   SDL_SetTextureColorMod(t, Channel(c.r), Channel(c.g), Channel(c.b));
   SDL_SetTextureAlphaMod(t, Channel(c.a));
+  // Blending costs the software renderer several times a copy, even where nothing is
+  // see-through: opaque art at full alpha is copied as it is.
+  SDL_SetTextureBlendMode(t, opaqueArt && Channel(c.a) == 255 ? SDL_BLENDMODE_NONE
+                                                              : SDL_BLENDMODE_BLEND);
+}
+
+// As for textures: an opaque fill needs no blending.
+void SetDrawColor(SDL_Renderer* r, Color c) {
+  const SDL_Color col = ToSdl(c);
+  SDL_SetRenderDrawBlendMode(r, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(r, col.r, col.g, col.b, col.a);
 }
 
 RectF Intersect(RectF a, RectF b) {
@@ -41,7 +52,7 @@ void FillFan(SDL_Renderer* r, const std::vector<SDL_FPoint>& outline, Vec2 cente
     idx.push_back(1 + i);
     idx.push_back(1 + (i + 1) % n);
   }
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawBlendMode(r, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(r, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
                      static_cast<int>(idx.size()));
 }
@@ -80,9 +91,7 @@ void Renderer2D::EndFrame() {
 
 void Renderer2D::FillRect(RectF r, Color c) {
   if (r.w <= 0 || r.h <= 0) return;
-  const SDL_Color col = ToSdl(c);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+  SetDrawColor(renderer_, c);
   const SDL_FRect rect{r.x, r.y, r.w, r.h};
   SDL_RenderFillRectF(renderer_, &rect);
 }
@@ -152,16 +161,24 @@ bool Renderer2D::DrawSprite(std::string_view path, RectF r, const SpriteStyle& s
   if (c.x + reach < visible.x || c.x - reach > visible.x + visible.w || c.y + reach < visible.y ||
       c.y - reach > visible.y + visible.h)
     return true;
-  const SvgCache::Raster* raster = svgs_->Get(path, dst.w, dst.h);
+  int flips = (style.flipX ? SvgCache::kFlipX : 0) | (style.flipY ? SvgCache::kFlipY : 0);
+  // Turns by whole half turns are mirrorings; other angles need a real rotation.
+  double angle = std::fmod(static_cast<double>(style.angleDegrees), 360.0);
+  if (angle < 0) angle += 360.0;
+  if (angle < 0.01 || angle > 359.99) {
+    angle = 0;
+  } else if (std::fabs(angle - 180.0) < 0.01) {
+    angle = 0;
+    flips ^= SvgCache::kFlipX | SvgCache::kFlipY;
+  }
+  const SvgCache::Raster* raster = svgs_->Get(path, dst.w, dst.h, flips);
   if (!raster) return false;
-  SetTint(raster->texture, style.tint);
+  SetTint(raster->texture, style.tint, raster->opaque);
   const SDL_FRect rect{dst.x, dst.y, dst.w, dst.h};
-  const int flip = (style.flipX ? SDL_FLIP_HORIZONTAL : 0) | (style.flipY ? SDL_FLIP_VERTICAL : 0);
-  if (style.angleDegrees == 0 && flip == 0) {
+  if (angle == 0) {
     SDL_RenderCopyF(renderer_, raster->texture, nullptr, &rect);
   } else {
-    SDL_RenderCopyExF(renderer_, raster->texture, nullptr, &rect, style.angleDegrees, nullptr,
-                      static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderCopyExF(renderer_, raster->texture, nullptr, &rect, angle, nullptr, SDL_FLIP_NONE);
   }
   return true;
 }
@@ -177,7 +194,7 @@ void Renderer2D::DrawTiled(std::string_view path, RectF r, Vec2 tile, Vec2 offse
   if (visible.w <= 0 || visible.h <= 0) return;
   const SvgCache::Raster* raster = svgs_->Get(path, tile.x, tile.y);
   if (!raster) return;
-  SetTint(raster->texture, tint);
+  SetTint(raster->texture, tint, raster->opaque);
   if (!std::isfinite(offset.x) || !std::isfinite(offset.y)) offset = {};
 
   // Texture coordinate (0, 0) sits at the quad's bottom-left corner; the offset shifts

@@ -8,6 +8,16 @@
 
 #include "platform/log.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+// SDL_image 2.6 leaks 16 bytes when a file does not parse as SVG. It happens once per bad
+// file (bad files are remembered, never parsed again), so the leak checker is told to
+// look away for that one call rather than fail every run that meets a broken file.
+#define NC_IGNORE_LIBRARY_LEAKS() __lsan::ScopedDisabler ignoreLibraryLeaks
+#else
+#define NC_IGNORE_LIBRARY_LEAKS() (void)0
+#endif
+
 namespace platform {
 
 bool IsSafeAssetPath(std::string_view path) {
@@ -58,9 +68,13 @@ SvgCache::File& SvgCache::Load(std::string_view path) {
   f.bytes.assign(static_cast<const char*>(data), size);
   SDL_free(data);
   // The natural raster gives the SVG's own size exactly as the rasteriser sees it.
-  SDL_RWops* rw = SDL_RWFromConstMem(f.bytes.data(), static_cast<int>(f.bytes.size()));
-  SDL_Surface* natural = rw ? IMG_LoadSVG_RW(rw) : nullptr;
-  if (rw) SDL_RWclose(rw);
+  SDL_Surface* natural = nullptr;
+  {
+    NC_IGNORE_LIBRARY_LEAKS();
+    SDL_RWops* rw = SDL_RWFromConstMem(f.bytes.data(), static_cast<int>(f.bytes.size()));
+    natural = rw ? IMG_LoadSVG_RW(rw) : nullptr;
+    if (rw) SDL_RWclose(rw);
+  }
   if (!natural || natural->w <= 0 || natural->h <= 0) {
     Log::Error("cannot load sprite '" + std::string(path) + "': not a usable SVG (" +
                IMG_GetError() + ")");
@@ -79,7 +93,30 @@ Vec2 SvgCache::NaturalSize(std::string_view path) {
   return f.ok ? f.size : Vec2{};
 }
 
-const SvgCache::Raster* SvgCache::Get(std::string_view path, float pixelW, float pixelH) {
+namespace {
+// Mirrors a 32-bit surface in place.
+void FlipPixels(SDL_Surface* s, int flips) {
+  auto row = [s](int y) { return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch); };
+  if (flips & SvgCache::kFlipX)
+    for (int y = 0; y < s->h; ++y) std::reverse(row(y), row(y) + s->w);
+  if (flips & SvgCache::kFlipY)
+    for (int y = 0; y < s->h / 2; ++y) std::swap_ranges(row(y), row(y) + s->w, row(s->h - 1 - y));
+}
+
+bool AllOpaque(const SDL_Surface* s) {
+  const Uint32 alphaMask = s->format->Amask;
+  if (alphaMask == 0) return true;
+  for (int y = 0; y < s->h; ++y) {
+    const Uint32* p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if ((p[x] & alphaMask) != alphaMask) return false;
+  }
+  return true;
+}
+}  // namespace
+
+const SvgCache::Raster* SvgCache::Get(std::string_view path, float pixelW, float pixelH,
+                                      int flips) {
   File& f = Load(path);
   if (!f.ok || !(pixelW > 0) || !(pixelH > 0)) return nullptr;
   // Scale that covers the wanted size in both dimensions, then bucket the longer side.
@@ -87,12 +124,15 @@ const SvgCache::Raster* SvgCache::Get(std::string_view path, float pixelW, float
   const bool wide = f.size.x >= f.size.y;
   const int bucket = Bucket((wide ? f.size.x : f.size.y) * scale);
   if (bucket <= 0) return nullptr;
-  auto it = f.rasters.find(bucket);
+  flips &= kFlipX | kFlipY;
+  const int key = bucket * 4 + flips;
+  auto it = f.rasters.find(key);
   if (it == f.rasters.end()) {
     SDL_RWops* rw = SDL_RWFromConstMem(f.bytes.data(), static_cast<int>(f.bytes.size()));
     SDL_Surface* surface =
         rw ? IMG_LoadSizedSVG_RW(rw, wide ? bucket : 0, wide ? 0 : bucket) : nullptr;
     if (rw) SDL_RWclose(rw);
+    if (surface && surface->format->BytesPerPixel == 4) FlipPixels(surface, flips);
     SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
     Raster r;
     if (texture) {
@@ -101,13 +141,14 @@ const SvgCache::Raster* SvgCache::Get(std::string_view path, float pixelW, float
       r.texture = texture;
       r.width = surface->w;
       r.height = surface->h;
+      r.opaque = surface->format->BytesPerPixel == 4 && AllOpaque(surface);
       ++rasterizeCount_;
     } else {
       Log::Error("cannot rasterise sprite '" + std::string(path) + "' at " +
                  std::to_string(bucket) + " px: " + SDL_GetError());
     }
     if (surface) SDL_FreeSurface(surface);
-    it = f.rasters.emplace(bucket, r).first;
+    it = f.rasters.emplace(key, r).first;
   }
   it->second.lastUsedFrame = frame_;
   return it->second.texture ? &it->second : nullptr;
@@ -145,8 +186,8 @@ std::vector<std::pair<int, int>> SvgCache::RasterSizes(std::string_view path) co
   std::vector<std::pair<int, int>> out;
   auto it = files_.find(path);
   if (it == files_.end()) return out;
-  for (const auto& [bucket, r] : it->second.rasters)
-    if (r.texture) out.emplace_back(r.width, r.height);
+  for (const auto& [key, r] : it->second.rasters)
+    if (r.texture && key % 4 == kNoFlip) out.emplace_back(r.width, r.height);
   return out;
 }
 

@@ -34,8 +34,13 @@ class SvgCache {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
+    // Every pixel fully opaque: may be copied without blending.
+    bool opaque = false;
     uint64_t lastUsedFrame = 0;
   };
+  // Mirrored variants, kept as rasters of their own: SDL's software renderer turns
+  // every flipped copy into a rotation, which costs a hundred times a plain copy.
+  enum Flip : int { kNoFlip = 0, kFlipX = 1, kFlipY = 2 };
 
   SvgCache(SDL_Renderer* renderer, std::string assetsDir);
   ~SvgCache();
@@ -45,8 +50,9 @@ class SvgCache {
   // The SVG's own size in its units; (0, 0) when the file is bad.
   Vec2 NaturalSize(std::string_view path);
   // A raster at least `pixelW` x `pixelH` big in its limiting dimension (the aspect is
-  // the SVG's); null when the file is bad or the size is not positive.
-  const Raster* Get(std::string_view path, float pixelW, float pixelH);
+  // the SVG's), mirrored as `flips` (a combination of Flip) says; null when the file is
+  // bad or the size is not positive.
+  const Raster* Get(std::string_view path, float pixelW, float pixelH, int flips = kNoFlip);
 
   // Frames count the age of rasters; EndFrame drops those unused for kMaxIdleFrames.
   void BeginFrame() { ++frame_; }
@@ -63,7 +69,7 @@ class SvgCache {
   // --- observation, for tests and benchmarks ---
   uint64_t RasterizeCount() const { return rasterizeCount_; }
   size_t RasterCount() const;
-  // The (width, height) of every raster of `path`, smallest first.
+  // The (width, height) of every unmirrored raster of `path`, smallest first.
   std::vector<std::pair<int, int>> RasterSizes(std::string_view path) const;
 
  private:
@@ -71,7 +77,7 @@ class SvgCache {
     bool ok = false;
     std::string bytes;
     Vec2 size;
-    std::map<int, Raster> rasters;  // by bucketed longer side
+    std::map<int, Raster> rasters;  // by bucketed longer side * 4 + flips
   };
   File& Load(std::string_view path);
 
