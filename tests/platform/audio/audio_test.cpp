@@ -341,7 +341,8 @@ TEST(AudioSystemTest, ClipsLoadFromAssetsOnceAndBadNamesAreRefused) {
   AudioSystem system(options);
   LogCapture log;
   EXPECT_EQ(system.Clip("jump1"), nullptr);
-  EXPECT_TRUE(log.ContainsError(NC_TEST_BINARY_DIR "/no-assets-here/audio/jump1.json: cannot open"));
+  EXPECT_TRUE(
+      log.ContainsError(NC_TEST_BINARY_DIR "/no-assets-here/audio/jump1.json: cannot open"));
   log.Clear();
   EXPECT_EQ(system.Clip("jump1"), nullptr);
   EXPECT_TRUE(log.Lines().empty()) << "an error is logged once per clip";

@@ -42,8 +42,7 @@ struct Rendered {
 
 Rendered Load(const char* name) {
   std::string error;
-  const auto score =
-      LoadClipFile(std::string(NC_TEST_ASSETS) + "/audio/" + name + ".json", &error);
+  const auto score = LoadClipFile(std::string(NC_TEST_ASSETS) + "/audio/" + name + ".json", &error);
   EXPECT_TRUE(score) << error;
   if (!score) return {};
   return {*score, RenderScore(*score)};
@@ -55,7 +54,9 @@ double TrackBeats(const Track& t) {
   return beats * t.repeat;
 }
 
-double PeakOf(const std::vector<int16_t>& pcm) { return audio_test::Peak(pcm) / 32767.0; }
+double PeakOf(const std::vector<int16_t>& pcm) {
+  return audio_test::Peak(pcm) / 32767.0;
+}
 
 class ShippedClipTest : public ::testing::TestWithParam<ShippedClip> {};
 

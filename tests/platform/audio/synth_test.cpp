@@ -16,8 +16,8 @@ using audio_test::Plain;
 using audio_test::ZeroCrossingHz;
 
 TEST(NoteNameTest, NamesMapToMidiKeys) {
-  const std::pair<const char*, int> kCases[] = {
-      {"C4", 60}, {"A4", 69}, {"F#5", 78}, {"Bb3", 58}, {"C0", 12}, {"B9", 131}, {"Cb4", 59}};
+  const std::pair<const char*, int> kCases[] = {{"C4", 60}, {"A4", 69},  {"F#5", 78}, {"Bb3", 58},
+                                                {"C0", 12}, {"B9", 131}, {"Cb4", 59}};
   for (const auto& [name, key] : kCases) {
     EXPECT_EQ(ParseNoteName(name), key) << name;
   }
@@ -43,13 +43,11 @@ TEST_P(PitchTest, HeldNoteHasItsFrequency) {
   EXPECT_NEAR(ZeroCrossingHz(Left(pcm, 0.1, 0.9)), expected, expected * 0.005 + 1.5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Waves, PitchTest,
-                         ::testing::Values(PitchCase{Waveform::Sine, 69},
-                                           PitchCase{Waveform::Sine, 60},
-                                           PitchCase{Waveform::Sine, 93},
-                                           PitchCase{Waveform::Square, 69},
-                                           PitchCase{Waveform::Triangle, 57},
-                                           PitchCase{Waveform::Saw, 64}));
+INSTANTIATE_TEST_SUITE_P(
+    Waves, PitchTest,
+    ::testing::Values(PitchCase{Waveform::Sine, 69}, PitchCase{Waveform::Sine, 60},
+                      PitchCase{Waveform::Sine, 93}, PitchCase{Waveform::Square, 69},
+                      PitchCase{Waveform::Triangle, 57}, PitchCase{Waveform::Saw, 64}));
 
 TEST(SynthTest, OneBeatLastsItsTempoAndEndsInSilence) {
   Instrument in = Plain(Waveform::Square);
@@ -147,8 +145,7 @@ TEST(SynthTest, NoiseIsDeterministic) {
 
 TEST(SynthTest, OverlongScoreIsCutAtTheLimit) {
   const Score score = OneTrack(Plain(), {69}, 100.0, 60.0);
-  EXPECT_EQ(RenderScore(score).size(),
-            static_cast<size_t>(kMaxClipSeconds * kSynthSampleRate) * 2);
+  EXPECT_EQ(RenderScore(score).size(), static_cast<size_t>(kMaxClipSeconds * kSynthSampleRate) * 2);
 }
 
 }  // namespace

@@ -1,0 +1,366 @@
+#include "platform/audio/audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/audio/clip_file.h"
+#include "platform/log.h"
+
+#ifndef NC_DEFAULT_ASSETS
+#define NC_DEFAULT_ASSETS "assets"
+#endif
+
+namespace platform {
+
+namespace audio_detail {
+
+// What the main thread knows about each mixer channel. `owner` is the id of the source
+// that last started the channel: a source owns the channel only while the ids match, so a
+// source whose channel was taken over reads as stopped without being told.
+struct ChannelInfo {
+  uint64_t owner = 0;
+  uint64_t startedAt = 0;  // order of starts, to take over the oldest channel
+  bool loops = false;
+};
+
+struct Mixer {
+  bool open = false;
+  std::vector<ChannelInfo> channels;
+  uint64_t nextSourceId = 1;
+  uint64_t starts = 0;
+};
+
+}  // namespace audio_detail
+
+namespace {
+
+constexpr int kChunkFrames = 1024;  // about 23 ms of latency at 44100 Hz
+bool g_deviceHeld = false;          // SDL_mixer has one device for the whole process
+
+bool IsPlainName(std::string_view name) {
+  if (name.empty() || name.size() > 64) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-';
+  });
+}
+
+int MixVolume(float volume) {
+  return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
+}
+
+// A channel for a new sound: a free one, else the oldest one-shot that is sounding, else
+// the oldest of all (a paused or looping sound is taken over last).
+int PickChannel(audio_detail::Mixer& mixer) {
+  const int count = static_cast<int>(mixer.channels.size());
+  for (int ch = 0; ch < count; ++ch) {
+    if (!Mix_Playing(ch)) return ch;
+  }
+  int best = 0;
+  auto rank = [&](int ch) {
+    const bool protectedSound = mixer.channels[ch].loops || Mix_Paused(ch);
+    return std::pair(protectedSound, mixer.channels[ch].startedAt);
+  };
+  for (int ch = 1; ch < count; ++ch) {
+    if (rank(ch) < rank(best)) best = ch;
+  }
+  return best;
+}
+
+}  // namespace
+
+// --- AudioClip ---------------------------------------------------------------
+
+AudioClip::AudioClip(std::string name, double seconds, bool loop, std::vector<int16_t> pcm)
+    : name_(std::move(name)), seconds_(seconds), loop_(loop), pcm_(std::move(pcm)) {}
+
+AudioClip::~AudioClip() {
+  FreeChunk();
+}
+
+void AudioClip::FreeChunk() {
+  if (chunk_ != nullptr) Mix_FreeChunk(chunk_);
+  chunk_ = nullptr;
+}
+
+// --- AudioSystem -------------------------------------------------------------
+
+AudioSystem::AudioSystem(AudioOptions options)
+    : assetsDir_(options.assetsDir.empty() ? std::string(NC_DEFAULT_ASSETS) : options.assetsDir),
+      mixer_(std::make_shared<audio_detail::Mixer>()) {
+  if (!options.openDevice) {
+    Log::Info("sound is off (no device asked for)");
+    return;
+  }
+  if (g_deviceHeld) {
+    Log::Error("sound is off: another AudioSystem already holds the sound device");
+    return;
+  }
+  Open(options.channels, options.fallbackDriver);
+}
+
+AudioSystem::~AudioSystem() {
+  Shutdown();
+}
+
+bool AudioSystem::TryOpenDevice(std::string* error) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    *error = SDL_GetError();
+    return false;
+  }
+  // No format changes allowed: SDL converts for the device if it must, so the clips'
+  // samples are always in the format the mixer was opened with.
+  if (Mix_OpenAudioDevice(kSynthSampleRate, AUDIO_S16SYS, 2, kChunkFrames, nullptr, 0) != 0) {
+    *error = Mix_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  return true;
+}
+
+bool AudioSystem::Open(int channels, const std::string& fallbackDriver) {
+  std::string error;
+  if (!TryOpenDevice(&error)) {
+    if (fallbackDriver.empty()) {
+      Log::Error("sound is off: " + error);
+      return false;
+    }
+    Log::Info("no sound device (" + error + "); using the '" + fallbackDriver + "' audio driver");
+    // Override priority: a plain hint loses to an SDL_AUDIODRIVER set in the environment,
+    // which may be the very driver that just failed.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, fallbackDriver.c_str(), SDL_HINT_OVERRIDE);
+    setDriverHint_ = true;
+    if (!TryOpenDevice(&error)) {
+      Log::Error("sound is off: " + error);
+      SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+      setDriverHint_ = false;
+      return false;
+    }
+  }
+  int frequency = 0;
+  Uint16 format = 0;
+  int outputs = 0;
+  if (Mix_QuerySpec(&frequency, &format, &outputs) == 0 || frequency != kSynthSampleRate ||
+      format != AUDIO_S16SYS || outputs != 2) {
+    Log::Error("sound is off: the mixer did not open at 44100 Hz S16 stereo");
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  const int allocated = Mix_AllocateChannels(std::clamp(channels, 1, 256));
+  mixer_->channels.assign(static_cast<size_t>(allocated), {});
+  mixer_->open = true;
+  ownsDevice_ = true;
+  g_deviceHeld = true;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  driver_ = driver ? driver : "";
+  return true;
+}
+
+void AudioSystem::Shutdown() {
+  if (ownsDevice_) {
+    Mix_HaltChannel(-1);
+    // Chunks go while the device is open; sources may still hold the clips themselves.
+    for (auto& [name, clip] : clips_) {
+      if (clip) clip->FreeChunk();
+    }
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    ownsDevice_ = false;
+    g_deviceHeld = false;
+  }
+  if (setDriverHint_) {
+    // The next system should try the real device again.
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    setDriverHint_ = false;
+  }
+  if (mixer_) mixer_->open = false;
+  mixer_.reset();
+  clips_.clear();
+  driver_.clear();
+}
+
+bool AudioSystem::IsSilent() const {
+  return !mixer_ || !mixer_->open;
+}
+
+int AudioSystem::Channels() const {
+  return IsSilent() ? 0 : static_cast<int>(mixer_->channels.size());
+}
+
+std::shared_ptr<AudioClip> AudioSystem::Clip(std::string_view name) {
+  if (const auto it = clips_.find(name); it != clips_.end()) return it->second;
+  const std::string key(name);
+  if (!IsPlainName(name)) {
+    Log::Error("audio clip name '" + key + "' is not a plain name (letters, digits, '_', '-')");
+    clips_.emplace(key, nullptr);
+    return nullptr;
+  }
+  std::string error;
+  const std::optional<Score> score = LoadClipFile(assetsDir_ + "/audio/" + key + ".json", &error);
+  if (!score) {
+    Log::Error(error);
+    clips_.emplace(key, nullptr);
+    return nullptr;
+  }
+  auto clip = MakeClip(key, *score);
+  clips_.emplace(key, clip);
+  return clip;
+}
+
+std::shared_ptr<AudioClip> AudioSystem::AddClip(const std::string& name, const Score& score) {
+  if (clips_.count(name) != 0) {
+    Log::Error("audio clip '" + name + "' already exists");
+    return nullptr;
+  }
+  auto clip = MakeClip(name, score);
+  clips_.emplace(name, clip);
+  return clip;
+}
+
+std::shared_ptr<AudioClip> AudioSystem::MakeClip(const std::string& name, const Score& score) {
+  const double seconds = std::min(ScoreSeconds(score), kMaxClipSeconds);
+  if (IsSilent()) {
+    return std::shared_ptr<AudioClip>(new AudioClip(name, seconds, score.loop, {}));
+  }
+  std::shared_ptr<AudioClip> clip(new AudioClip(name, seconds, score.loop, RenderScore(score)));
+  if (clip->pcm_.empty()) return clip;
+  clip->chunk_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip->pcm_.data()),
+                                   static_cast<Uint32>(clip->pcm_.size() * sizeof(int16_t)));
+  if (clip->chunk_ == nullptr) {
+    Log::Error("audio clip '" + name + "': the mixer refused it: " + Mix_GetError());
+  }
+  return clip;
+}
+
+void AudioSystem::StopAll() {
+  if (!IsSilent()) Mix_HaltChannel(-1);
+}
+
+// --- AudioSource -------------------------------------------------------------
+
+AudioSource::AudioSource(AudioSystem& system) {
+  if (system.mixer_) {
+    mixer_ = system.mixer_;
+    id_ = system.mixer_->nextSourceId++;
+  }
+}
+
+AudioSource::~AudioSource() {
+  Stop();
+}
+
+AudioSource::AudioSource(AudioSource&& other) noexcept
+    : mixer_(std::move(other.mixer_)),
+      id_(std::exchange(other.id_, 0)),
+      channel_(std::exchange(other.channel_, -1)),
+      clip_(std::move(other.clip_)),
+      volume_(other.volume_),
+      loop_(other.loop_),
+      enabled_(other.enabled_) {
+  other.mixer_.reset();
+}
+
+AudioSource& AudioSource::operator=(AudioSource&& other) noexcept {
+  if (this != &other) {
+    Stop();
+    mixer_ = std::move(other.mixer_);
+    other.mixer_.reset();
+    id_ = std::exchange(other.id_, 0);
+    channel_ = std::exchange(other.channel_, -1);
+    clip_ = std::move(other.clip_);
+    volume_ = other.volume_;
+    loop_ = other.loop_;
+    enabled_ = other.enabled_;
+  }
+  return *this;
+}
+
+int AudioSource::OwnedChannel(const audio_detail::Mixer& mixer) const {
+  if (!mixer.open || channel_ < 0 || channel_ >= static_cast<int>(mixer.channels.size())) {
+    return -1;
+  }
+  // A finished channel is free for the next sound even though the ids still match.
+  return mixer.channels[channel_].owner == id_ && Mix_Playing(channel_) ? channel_ : -1;
+}
+
+int AudioSource::Channel() const {
+  const auto mixer = mixer_.lock();
+  return mixer ? OwnedChannel(*mixer) : -1;
+}
+
+void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
+  Stop();
+  clip_ = std::move(clip);
+  loop_ = clip_ && clip_->Loop();
+}
+
+void AudioSource::SetVolume(float volume) {
+  volume_ = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+  const int ch = Channel();
+  if (ch >= 0) Mix_Volume(ch, MixVolume(volume_));
+}
+
+void AudioSource::SetEnabled(bool enabled) {
+  if (!enabled) Stop();
+  enabled_ = enabled;
+}
+
+void AudioSource::Play() {
+  if (!enabled_ || !clip_) return;
+  const auto mixer = mixer_.lock();
+  if (!mixer || !mixer->open || clip_->chunk_ == nullptr) return;
+  int ch = OwnedChannel(*mixer);
+  if (ch < 0) ch = PickChannel(*mixer);
+  // Halt first so that the new volume never touches the sound being replaced.
+  if (Mix_Playing(ch)) Mix_HaltChannel(ch);
+  Mix_Volume(ch, MixVolume(volume_));
+  audio_detail::ChannelInfo& info = mixer->channels[ch];
+  if (Mix_PlayChannel(ch, clip_->chunk_, loop_ ? -1 : 0) < 0) {
+    Log::Error("audio clip '" + clip_->Name() + "' cannot play: " + Mix_GetError());
+    info.owner = 0;
+    channel_ = -1;
+    return;
+  }
+  info.owner = id_;
+  info.startedAt = ++mixer->starts;
+  info.loops = loop_;
+  channel_ = ch;
+}
+
+void AudioSource::Pause() {
+  const int ch = Channel();
+  if (ch >= 0 && Mix_Playing(ch) && !Mix_Paused(ch)) Mix_Pause(ch);
+}
+
+void AudioSource::UnPause() {
+  const int ch = Channel();
+  if (ch >= 0 && Mix_Playing(ch) && Mix_Paused(ch)) Mix_Resume(ch);
+}
+
+void AudioSource::Stop() {
+  const auto mixer = mixer_.lock();
+  if (!mixer) return;
+  const int ch = OwnedChannel(*mixer);
+  if (ch >= 0) {
+    Mix_HaltChannel(ch);
+    mixer->channels[ch].owner = 0;
+  }
+  channel_ = -1;
+}
+
+bool AudioSource::IsPlaying() const {
+  const int ch = Channel();
+  return ch >= 0 && Mix_Playing(ch) && !Mix_Paused(ch);
+}
+
+bool AudioSource::IsPaused() const {
+  const int ch = Channel();
+  return ch >= 0 && Mix_Playing(ch) && Mix_Paused(ch);
+}
+
+}  // namespace platform
