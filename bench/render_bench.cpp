@@ -138,19 +138,22 @@ Scene Open() {
 void AddGameSprites(Engine& e, bool allVisible) {
   for (int i = 0; i < 50; ++i) {
     const float x = 2.0f * std::sin(static_cast<float>(i) * 1.7f);
-    const float y = allVisible ? -4.5f + 0.18f * static_cast<float>(i) : -4.0f + 1.2f * static_cast<float>(i);
+    const float y =
+        allVisible ? -4.5f + 0.18f * static_cast<float>(i) : -4.0f + 1.2f * static_cast<float>(i);
     SpriteRenderer* p = Sprite(e, "art/platform_green.svg", {x, y, 0}, {1.6f, 0.45f}, 0);
     if (i % 7 == 3) p->OwnMaterial()->color = {1, 0.92f, 0.016f, 1};  // blinking platforms
-    if (i % 5 == 2) p->Object().SetLocalScale({-1, 1, 1});           // moving ones turn
+    if (i % 5 == 2) p->Object().SetLocalScale({-1, 1, 1});            // moving ones turn
   }
   for (int i = 0; i < 24; ++i) {
     const float x = 2.2f * std::cos(static_cast<float>(i) * 2.3f);
-    const float y = allVisible ? -4 + 0.35f * static_cast<float>(i) : -3.4f + 2.4f * static_cast<float>(i);
+    const float y =
+        allVisible ? -4 + 0.35f * static_cast<float>(i) : -3.4f + 2.4f * static_cast<float>(i);
     Sprite(e, "art/coin.svg", {x, y, 0}, {0.45f, 0.45f}, 5);
   }
   for (int i = 0; i < 4; ++i) {
-    SpriteRenderer* o = Sprite(e, "art/coin.svg", {-1.5f + static_cast<float>(i), 3.0f + 8.0f * static_cast<float>(i), 0},
-                               {0.8f, 0.8f}, 6);
+    SpriteRenderer* o = Sprite(
+        e, "art/coin.svg", {-1.5f + static_cast<float>(i), 3.0f + 8.0f * static_cast<float>(i), 0},
+        {0.8f, 0.8f}, 6);
     o->color = {1, 0.3f, 0.2f, 1};
     o->Object().SetLocalEuler({0, 0, 20.0f * static_cast<float>(i)});
   }
@@ -177,8 +180,12 @@ void RunGameFrames(benchmark::State& state, bool allVisible) {
   RemoveOverlayDrawer(&hud);
 }
 
-void BM_GameFrame(benchmark::State& state) { RunGameFrames(state, false); }
-void BM_GameFrameAllVisible(benchmark::State& state) { RunGameFrames(state, true); }
+void BM_GameFrame(benchmark::State& state) {
+  RunGameFrames(state, false);
+}
+void BM_GameFrameAllVisible(benchmark::State& state) {
+  RunGameFrames(state, true);
+}
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GameFrameAllVisible)
     ->Unit(benchmark::kMicrosecond)
@@ -190,9 +197,8 @@ void AddDemoScene(Engine& e) {
   const Vec3 platforms[] = {{-1.2f, -3.6f, 0}, {1.3f, -2.0f, 0}, {-0.6f, -0.2f, 0},
                             {1.6f, 1.5f, 0},   {-1.5f, 3.0f, 0}, {0.8f, 4.3f, 0}};
   for (const Vec3& p : platforms) Sprite(e, "art/platform_green.svg", p, {1.7f, 0.48f}, 0);
-  Sprite(e, "art/platform_green.svg", {-1.4f, 1.3f, 0}, {1.7f, 0.48f}, 0)
-      ->OwnMaterial()
-      ->color = {1, 0.92f, 0.016f, 1};
+  Sprite(e, "art/platform_green.svg", {-1.4f, 1.3f, 0}, {1.7f, 0.48f}, 0)->OwnMaterial()->color = {
+      1, 0.92f, 0.016f, 1};
   Sprite(e, "art/coin.svg", {1.3f, -1.3f, 0}, {0.5f, 0.5f}, 5);
   Sprite(e, "art/coin.svg", {-0.6f, 0.5f, 0}, {0.5f, 0.5f}, 5);
   Sprite(e, "art/coin.svg", {1.6f, 2.2f, 0}, {0.5f, 0.5f}, 5);
@@ -239,8 +245,9 @@ int FirstFrame(const char* screenshot) {
   const double sinceMain =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - g_mainEntered).count();
   const double sinceExec = SecondsSinceExec();
-  std::printf("first frame drawn: %.1f ms after static start-up, %.0f ms after exec (10 ms ticks)\n",
-              sinceMain * 1e3, sinceExec * 1e3);
+  std::printf(
+      "first frame drawn: %.1f ms after static start-up, %.0f ms after exec (10 ms ticks)\n",
+      sinceMain * 1e3, sinceExec * 1e3);
   if (screenshot && !s.display->SaveScreenshot(screenshot)) return 1;
   RemoveOverlayDrawer(&ui);
   return 0;

@@ -24,7 +24,9 @@ void Unlist(Camera* c) {
 }
 
 // A zero or negative size would divide by zero; the smallest size keeps maths finite.
-float SafeSize(float orthographicSize) { return std::max(orthographicSize, 1e-4f); }
+float SafeSize(float orthographicSize) {
+  return std::max(orthographicSize, 1e-4f);
+}
 }  // namespace
 
 void Camera::DeclareFields(FieldList<Camera>& f) {
@@ -32,16 +34,22 @@ void Camera::DeclareFields(FieldList<Camera>& f) {
   f.Add("backgroundColor", &Camera::backgroundColor);
 }
 
-Camera::~Camera() { Unlist(this); }
+Camera::~Camera() {
+  Unlist(this);
+}
 
 void Camera::OnEnable() {
   auto& list = EnabledCameras();
   if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
 }
 
-void Camera::OnDisable() { Unlist(this); }
+void Camera::OnDisable() {
+  Unlist(this);
+}
 
-Camera* Camera::Main() { return Engine::HasCurrent() ? MainOf(Engine::Current()) : nullptr; }
+Camera* Camera::Main() {
+  return Engine::HasCurrent() ? MainOf(Engine::Current()) : nullptr;
+}
 
 Camera* Camera::MainOf(const Engine& engine) {
   for (Camera* c : EnabledCameras())
@@ -59,7 +67,9 @@ float Camera::HalfWidth() const {
   return SafeSize(orthographicSize) * static_cast<float>(ScreenWidth()) / static_cast<float>(h);
 }
 
-Vec2 Camera::Center() const { return Object().Position().xy(); }
+Vec2 Camera::Center() const {
+  return Object().Position().xy();
+}
 
 Vec3 Camera::ScreenToWorld(Vec3 p) const {
   const float ppu = PixelsPerUnit();
@@ -74,8 +84,12 @@ Vec3 Camera::WorldToScreen(Vec3 p) const {
   return {(p.x - c.x) * ppu + ScreenWidth() * 0.5f, (p.y - c.y) * ppu + ScreenHeight() * 0.5f, 0};
 }
 
-int Camera::ScreenWidth() { return Screen::Width(); }
-int Camera::ScreenHeight() { return Screen::Height(); }
+int Camera::ScreenWidth() {
+  return Screen::Width();
+}
+int Camera::ScreenHeight() {
+  return Screen::Height();
+}
 
 float ScreenBorderX(bool leftSide) {
   const Camera* cam = Camera::Main();

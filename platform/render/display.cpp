@@ -41,7 +41,8 @@ std::vector<Display*>& OpenDisplays() {
 
 void UpdateBrowserSwitch() {
   const auto& open = OpenDisplays();
-  SetBrowserEnabled(std::any_of(open.begin(), open.end(), [](Display* d) { return !d->Headless(); }));
+  SetBrowserEnabled(
+      std::any_of(open.begin(), open.end(), [](Display* d) { return !d->Headless(); }));
 }
 
 // Stick positions inside this fraction of full travel read as centred.
@@ -49,22 +50,36 @@ constexpr float kStickDeadZone = 0.15f;
 
 std::optional<Key> KeyOf(SDL_Keycode k) {
   switch (k) {
-    case SDLK_a: return Key::A;
-    case SDLK_d: return Key::D;
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return Key::Enter;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_F11: return Key::F11;
-    default: return std::nullopt;
+    case SDLK_a:
+      return Key::A;
+    case SDLK_d:
+      return Key::D;
+    case SDLK_SPACE:
+      return Key::Space;
+    case SDLK_ESCAPE:
+      return Key::Escape;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return Key::Enter;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
+    case SDLK_F11:
+      return Key::F11;
+    default:
+      return std::nullopt;
   }
 }
 }  // namespace
 
-WindowObserver::~WindowObserver() { RemoveWindowObserver(this); }
+WindowObserver::~WindowObserver() {
+  RemoveWindowObserver(this);
+}
 
 void AddWindowObserver(WindowObserver* o) {
   auto& list = Observers();
@@ -78,7 +93,8 @@ void RemoveWindowObserver(WindowObserver* o) {
 
 Color Image::At(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
-  const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+  const size_t i =
+      (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
   return {rgba[i] / 255.0f, rgba[i + 1] / 255.0f, rgba[i + 2] / 255.0f, rgba[i + 3] / 255.0f};
 }
 
@@ -143,9 +159,9 @@ bool Display::Open(std::string* error) {
       w = std::max(1, static_cast<int>(w * k));
       h = std::max(1, static_cast<int>(h * k));
     }
-    window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, w, h,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ =
+        SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                         h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
       *error = std::string("window: ") + SDL_GetError();
       return false;
@@ -247,8 +263,8 @@ bool Display::Resize(int width, int height) {
     UpdateScreenSize();
     return true;
   }
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32,
-                                                        SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
   if (!renderer) {
     Log::Error(std::string("cannot resize the offscreen target: ") + SDL_GetError());
@@ -282,17 +298,29 @@ void Display::HandleEvent(const SDL_Event& e) {
       RequestQuit();
       break;
     case SDL_WINDOWEVENT:
-      if (window_ && e.window.windowID != 0 && e.window.windowID != SDL_GetWindowID(window_))
-        break;
+      if (window_ && e.window.windowID != 0 && e.window.windowID != SDL_GetWindowID(window_)) break;
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: RequestQuit(); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: NotifyObservers([](WindowObserver& o) { o.OnFocusLost(); }); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: NotifyObservers([](WindowObserver& o) { o.OnFocusGained(); }); break;
-        case SDL_WINDOWEVENT_MINIMIZED: NotifyObservers([](WindowObserver& o) { o.OnMinimized(); }); break;
-        case SDL_WINDOWEVENT_RESTORED: NotifyObservers([](WindowObserver& o) { o.OnRestored(); }); break;
+        case SDL_WINDOWEVENT_CLOSE:
+          RequestQuit();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          NotifyObservers([](WindowObserver& o) { o.OnFocusLost(); });
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          NotifyObservers([](WindowObserver& o) { o.OnFocusGained(); });
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          NotifyObservers([](WindowObserver& o) { o.OnMinimized(); });
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+          NotifyObservers([](WindowObserver& o) { o.OnRestored(); });
+          break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED: UpdateScreenSize(); break;
-        default: break;
+        case SDL_WINDOWEVENT_RESIZED:
+          UpdateScreenSize();
+          break;
+        default:
+          break;
       }
       break;
     case SDL_KEYDOWN:
@@ -307,13 +335,15 @@ void Display::HandleEvent(const SDL_Event& e) {
     }
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // fingers arrive as finger events
-      in.MovePointer(WindowPointsToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      in.MovePointer(
+          WindowPointsToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      in.SetPointer(WindowPointsToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
-                    e.type == SDL_MOUSEBUTTONDOWN);
+      in.SetPointer(
+          WindowPointsToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+          e.type == SDL_MOUSEBUTTONDOWN);
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
@@ -399,7 +429,8 @@ void Display::DrawFrame() {
   const SDL_Rect viewport{view.x, view.y, view.w, view.h};
   SDL_RenderSetViewport(renderer_, &viewport);
   renderer2d_->BeginFrame(view.w, view.h);
-  if (bars) renderer2d_->FillRect({0, 0, static_cast<float>(view.w), static_cast<float>(view.h)}, bg);
+  if (bars)
+    renderer2d_->FillRect({0, 0, static_cast<float>(view.w), static_cast<float>(view.h)}, bg);
   if (cam)
     for (WorldRenderer* r : WorldRenderer::DrawList(engine_)) r->Draw(*renderer2d_, *cam);
   DrawOverlays(*renderer2d_);

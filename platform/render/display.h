@@ -81,8 +81,8 @@ struct Image {
 class Display final : public FrameListener {
  public:
   // Opens the window or offscreen target and registers with `engine` as a frame
-  // listener. Null, with the reason in `error` (and an error line in the log), when SDL
-  // cannot open it, e.g. a window without a display.
+  // listener; destroy the Display before its engine. Null, with the reason in `error` (and an error
+  // line in the log), when SDL cannot open it, e.g. a window without a display.
   static std::unique_ptr<Display> Create(Engine& engine, const DisplayConfig& config,
                                          std::string* error = nullptr);
   ~Display() override;

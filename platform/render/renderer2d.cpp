@@ -11,16 +11,20 @@
 namespace platform {
 
 namespace {
-Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
-SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+Uint8 Channel(float v) {
+  return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f));
+}
+SDL_Color ToSdl(Color c) {
+  return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+}
 
 void SetTint(SDL_Texture* t, Color c, bool opaqueArt = false) {
   SDL_SetTextureColorMod(t, Channel(c.r), Channel(c.g), Channel(c.b));
   SDL_SetTextureAlphaMod(t, Channel(c.a));
   // Blending costs the software renderer several times a copy, even where nothing is
   // see-through: opaque art at full alpha is copied as it is.
-  SDL_SetTextureBlendMode(t, opaqueArt && Channel(c.a) == 255 ? SDL_BLENDMODE_NONE
-                                                              : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(
+      t, opaqueArt && Channel(c.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 // As for textures: an opaque fill needs no blending.
@@ -57,7 +61,9 @@ void FillFan(SDL_Renderer* r, const std::vector<SDL_FPoint>& outline, Vec2 cente
                      static_cast<int>(idx.size()));
 }
 
-int ArcSegments(float radius) { return std::clamp(static_cast<int>(radius / 2.0f), 3, 24); }
+int ArcSegments(float radius) {
+  return std::clamp(static_cast<int>(radius / 2.0f), 3, 24);
+}
 }  // namespace
 
 Renderer2D::Renderer2D(SDL_Renderer* renderer, std::string assetsDir)
@@ -112,8 +118,8 @@ void Renderer2D::FillRoundedRect(RectF r, float radius, Color c) {
     const float start = kPi + corner * (kPi * 0.5f);
     for (int i = 0; i <= seg; ++i) {
       const float a = start + (kPi * 0.5f) * static_cast<float>(i) / static_cast<float>(seg);
-      outline.push_back({centres[corner].x + radius * std::cos(a),
-                         centres[corner].y + radius * std::sin(a)});
+      outline.push_back(
+          {centres[corner].x + radius * std::cos(a), centres[corner].y + radius * std::sin(a)});
     }
   }
   FillFan(renderer_, outline, r.Center(), c);
@@ -140,7 +146,9 @@ void Renderer2D::FillCircle(Vec2 center, float radius, Color c) {
   FillFan(renderer_, outline, center, c);
 }
 
-Vec2 Renderer2D::SpriteSize(std::string_view path) { return svgs_->NaturalSize(path); }
+Vec2 Renderer2D::SpriteSize(std::string_view path) {
+  return svgs_->NaturalSize(path);
+}
 
 bool Renderer2D::DrawSprite(std::string_view path, RectF r, const SpriteStyle& style) {
   if (!(r.w > 0) || !(r.h > 0)) return false;
@@ -189,13 +197,16 @@ void Renderer2D::DrawTiled(std::string_view path, RectF r, Vec2 tile, Vec2 offse
   if (!(tile.x > 0) || !(tile.y > 0)) tile = {r.w, r.h};
   // Tiles under two pixels would mean thousands of copies for nothing visible.
   if (tile.x < 2 || tile.y < 2) return;
-  const RectF visible = Intersect(
-      r, clips_.empty() ? RectF{0, 0, float(viewW_), float(viewH_)} : clips_.back());
+  const RectF visible =
+      Intersect(r, clips_.empty() ? RectF{0, 0, float(viewW_), float(viewH_)} : clips_.back());
   if (visible.w <= 0 || visible.h <= 0) return;
   const SvgCache::Raster* raster = svgs_->Get(path, tile.x, tile.y);
   if (!raster) return;
   SetTint(raster->texture, tint, raster->opaque);
   if (!std::isfinite(offset.x) || !std::isfinite(offset.y)) offset = {};
+  // A wrapping texture looks the same a whole tile further on; dropping whole tiles
+  // keeps the pixel maths exact however far a long climb has scrolled it.
+  if (repeat) offset = {offset.x - std::floor(offset.x), offset.y - std::floor(offset.y)};
 
   // Texture coordinate (0, 0) sits at the quad's bottom-left corner; the offset shifts
   // which part of the texture shows there.
@@ -270,7 +281,8 @@ void Renderer2D::ApplyClip() {
   const RectF c = clips_.back();
   // Whole pixels covered at least half: the same rounding the tiles use.
   const int x0 = static_cast<int>(std::floor(c.x)), y0 = static_cast<int>(std::floor(c.y));
-  const int x1 = static_cast<int>(std::floor(c.x + c.w)), y1 = static_cast<int>(std::floor(c.y + c.h));
+  const int x1 = static_cast<int>(std::floor(c.x + c.w)),
+            y1 = static_cast<int>(std::floor(c.y + c.h));
   // SDL treats an empty clip rectangle as "no clipping"; a 0-size clip must draw nothing.
   const SDL_Rect rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
   if (rect.w == 0 || rect.h == 0) {
@@ -295,7 +307,9 @@ std::vector<OverlayEntry>& Overlays() {
 uint64_t g_overlaySequence = 0;
 }  // namespace
 
-OverlayDrawer::~OverlayDrawer() { RemoveOverlayDrawer(this); }
+OverlayDrawer::~OverlayDrawer() {
+  RemoveOverlayDrawer(this);
+}
 
 void AddOverlayDrawer(OverlayDrawer* drawer) {
   if (!drawer) return;

@@ -33,11 +33,21 @@ void SetWindowSize(int windowW, int windowH) {
   g_view = FitPortraitView(g_windowW, g_windowH);
 }
 
-int WindowWidth() { return g_windowW; }
-int WindowHeight() { return g_windowH; }
-ViewRect View() { return g_view; }
-int Width() { return g_view.w; }
-int Height() { return g_view.h; }
+int WindowWidth() {
+  return g_windowW;
+}
+int WindowHeight() {
+  return g_windowH;
+}
+ViewRect View() {
+  return g_view;
+}
+int Width() {
+  return g_view.w;
+}
+int Height() {
+  return g_view.h;
+}
 
 Vec2 WindowToView(Vec2 p) {
   return {p.x - static_cast<float>(g_view.x), p.y - static_cast<float>(g_view.y)};
@@ -45,8 +55,12 @@ Vec2 WindowToView(Vec2 p) {
 Vec2 ViewToWindow(Vec2 p) {
   return {p.x + static_cast<float>(g_view.x), p.y + static_cast<float>(g_view.y)};
 }
-Vec2 ViewToScreenPoint(Vec2 p) { return {p.x, static_cast<float>(g_view.h) - p.y}; }
-Vec2 ScreenPointToView(Vec2 p) { return {p.x, static_cast<float>(g_view.h) - p.y}; }
+Vec2 ViewToScreenPoint(Vec2 p) {
+  return {p.x, static_cast<float>(g_view.h) - p.y};
+}
+Vec2 ScreenPointToView(Vec2 p) {
+  return {p.x, static_cast<float>(g_view.h) - p.y};
+}
 
 }  // namespace Screen
 }  // namespace platform

@@ -20,7 +20,9 @@ std::vector<WorldRenderer*>& Listed() {
 uint64_t g_enableSequence = 0;
 }  // namespace
 
-WorldRenderer::~WorldRenderer() { Unlist(); }
+WorldRenderer::~WorldRenderer() {
+  Unlist();
+}
 
 void WorldRenderer::OnEnable() {
   enableSequence_ = ++g_enableSequence;
@@ -30,7 +32,9 @@ void WorldRenderer::OnEnable() {
   }
 }
 
-void WorldRenderer::OnDisable() { Unlist(); }
+void WorldRenderer::OnDisable() {
+  Unlist();
+}
 
 void WorldRenderer::Unlist() {
   if (!listed_) return;
@@ -111,13 +115,14 @@ void SpriteRenderer::Draw(Renderer2D& renderer, const Camera& camera) {
   style.angleDegrees = p.angleDegrees;
   style.flipX = flipX != p.mirrored;
   style.flipY = flipY;
-  renderer.DrawSprite(sprite,
-                      {p.center.x - p.size.x * 0.5f, p.center.y - p.size.y * 0.5f, p.size.x,
-                       p.size.y},
-                      style);
+  renderer.DrawSprite(
+      sprite, {p.center.x - p.size.x * 0.5f, p.center.y - p.size.y * 0.5f, p.size.x, p.size.y},
+      style);
 }
 
-void TiledRenderer::DeclareFields(FieldList<TiledRenderer>& f) { DeclareCommonFields(f); }
+void TiledRenderer::DeclareFields(FieldList<TiledRenderer>& f) {
+  DeclareCommonFields(f);
+}
 
 void TiledRenderer::Draw(Renderer2D& renderer, const Camera& camera) {
   if (sprite.empty() || !(size.x > 0) || !(size.y > 0)) return;
@@ -127,8 +132,8 @@ void TiledRenderer::Draw(Renderer2D& renderer, const Camera& camera) {
   const Vec2 tiling{m->mainTextureScale.x > 0 ? m->mainTextureScale.x : 1.0f,
                     m->mainTextureScale.y > 0 ? m->mainTextureScale.y : 1.0f};
   const RectF rect{p.center.x - p.size.x * 0.5f, p.center.y - p.size.y * 0.5f, p.size.x, p.size.y};
-  renderer.DrawTiled(sprite, rect, {p.size.x / tiling.x, p.size.y / tiling.y},
-                     m->mainTextureOffset, m->repeat, Tint());
+  renderer.DrawTiled(sprite, rect, {p.size.x / tiling.x, p.size.y / tiling.y}, m->mainTextureOffset,
+                     m->repeat, Tint());
 }
 
 }  // namespace platform

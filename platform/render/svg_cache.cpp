@@ -37,7 +37,9 @@ bool IsSafeAssetPath(std::string_view path) {
 SvgCache::SvgCache(SDL_Renderer* renderer, std::string assetsDir)
     : renderer_(renderer), assetsDir_(std::move(assetsDir)) {}
 
-SvgCache::~SvgCache() { ClearRasters(); }
+SvgCache::~SvgCache() {
+  ClearRasters();
+}
 
 int SvgCache::Bucket(float pixels) {
   if (!(pixels > 0)) return 0;
@@ -96,7 +98,9 @@ Vec2 SvgCache::NaturalSize(std::string_view path) {
 namespace {
 // Mirrors a 32-bit surface in place.
 void FlipPixels(SDL_Surface* s, int flips) {
-  auto row = [s](int y) { return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch); };
+  auto row = [s](int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+  };
   if (flips & SvgCache::kFlipX)
     for (int y = 0; y < s->h; ++y) std::reverse(row(y), row(y) + s->w);
   if (flips & SvgCache::kFlipY)
@@ -107,7 +111,8 @@ bool AllOpaque(const SDL_Surface* s) {
   const Uint32 alphaMask = s->format->Amask;
   if (alphaMask == 0) return true;
   for (int y = 0; y < s->h; ++y) {
-    const Uint32* p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    const Uint32* p =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
     for (int x = 0; x < s->w; ++x)
       if ((p[x] & alphaMask) != alphaMask) return false;
   }

@@ -13,17 +13,43 @@ namespace {
 bool g_browserEnabled = false;
 bool g_quitRequested = false;
 
-bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsAlpha(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool IsHex(char c) {
+  return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
 // Characters a URL may carry unencoded (RFC 3986 unreserved, reserved and '%').
 bool IsUrlChar(char c) {
   if (IsAlpha(c) || IsDigit(c)) return true;
   switch (c) {
-    case '-': case '.': case '_': case '~': case ':': case '/': case '?': case '#':
-    case '[': case ']': case '@': case '!': case '$': case '&': case '\'': case '(':
-    case ')': case '*': case '+': case ',': case ';': case '=': case '%':
+    case '-':
+    case '.':
+    case '_':
+    case '~':
+    case ':':
+    case '/':
+    case '?':
+    case '#':
+    case '[':
+    case ']':
+    case '@':
+    case '!':
+    case '$':
+    case '&':
+    case '\'':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case ',':
+    case ';':
+    case '=':
+    case '%':
       return true;
     default:
       return false;
@@ -111,10 +137,18 @@ bool OpenUrl(std::string_view url) {
   return true;
 }
 
-void SetBrowserEnabled(bool enabled) { g_browserEnabled = enabled; }
+void SetBrowserEnabled(bool enabled) {
+  g_browserEnabled = enabled;
+}
 
-void RequestQuit() { g_quitRequested = true; }
-bool QuitRequested() { return g_quitRequested; }
-void ClearQuitRequest() { g_quitRequested = false; }
+void RequestQuit() {
+  g_quitRequested = true;
+}
+bool QuitRequested() {
+  return g_quitRequested;
+}
+void ClearQuitRequest() {
+  g_quitRequested = false;
+}
 
 }  // namespace platform

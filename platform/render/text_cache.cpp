@@ -15,9 +15,12 @@ constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans
 
 int WrappedAlign(HAlign a) {
   switch (a) {
-    case HAlign::Center: return TTF_WRAPPED_ALIGN_CENTER;
-    case HAlign::Right: return TTF_WRAPPED_ALIGN_RIGHT;
-    default: return TTF_WRAPPED_ALIGN_LEFT;
+    case HAlign::Center:
+      return TTF_WRAPPED_ALIGN_CENTER;
+    case HAlign::Right:
+      return TTF_WRAPPED_ALIGN_RIGHT;
+    default:
+      return TTF_WRAPPED_ALIGN_LEFT;
   }
 }
 }  // namespace
@@ -99,8 +102,7 @@ const TextCache::Entry& TextCache::Get(std::string_view text, int sizePx, int wr
         if (!e.texture) Log::Error("cannot render text '" + s + "': " + SDL_GetError());
       }
     }
-    it = entries_.emplace(std::make_tuple(std::string(text), sizePx, wrapWidth, alignKey), e)
-             .first;
+    it = entries_.emplace(std::make_tuple(std::string(text), sizePx, wrapWidth, alignKey), e).first;
   }
   it->second.lastUsedFrame = frame_;
   return it->second;

@@ -12,7 +12,7 @@ TEST(PortraitView, IsTheLargestCentredNineBySixteenRectangle) {
     ViewRect view;
   };
   const Case cases[] = {
-      {540, 960, {0, 0, 540, 960}},     // exact phone shape: the whole window
+      {540, 960, {0, 0, 540, 960}},      // exact phone shape: the whole window
       {1080, 1920, {0, 0, 1080, 1920}},  // the same at twice the pixels (HiDPI)
       {1600, 900, {547, 0, 506, 900}},   // wide: bars at the sides
       {540, 1200, {0, 120, 540, 960}},   // tall: bars above and below

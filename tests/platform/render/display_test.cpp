@@ -29,9 +29,10 @@ TEST_F(DisplayTest, KeysReachTheGameInput) {
     SDL_Keycode sdl;
     Key key;
   };
-  const Case cases[] = {{SDLK_a, Key::A},          {SDLK_d, Key::D},        {SDLK_SPACE, Key::Space},
-                        {SDLK_ESCAPE, Key::Escape}, {SDLK_RETURN, Key::Enter}, {SDLK_LEFT, Key::Left},
-                        {SDLK_RIGHT, Key::Right},   {SDLK_UP, Key::Up},      {SDLK_DOWN, Key::Down}};
+  const Case cases[] = {
+      {SDLK_a, Key::A},           {SDLK_d, Key::D},          {SDLK_SPACE, Key::Space},
+      {SDLK_ESCAPE, Key::Escape}, {SDLK_RETURN, Key::Enter}, {SDLK_LEFT, Key::Left},
+      {SDLK_RIGHT, Key::Right},   {SDLK_UP, Key::Up},        {SDLK_DOWN, Key::Down}};
   Input& in = engine->GetInput();
   for (const Case& c : cases) {
     in.BeginFrame(0);

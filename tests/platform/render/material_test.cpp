@@ -105,7 +105,8 @@ TEST_F(MaterialTest, BadMaterialFieldsAreRejectedWithTheirPlace) {
   int n = 0;
   for (const Case& c : cases) {
     const std::string text = std::string(R"({ "object": { "name": "Thing", "components": [
-        { "type": "SpriteRenderer", "material": )") + c.material + " } ] } }";
+        { "type": "SpriteRenderer", "material": )") +
+                             c.material + " } ] } }";
     const std::string path = "templates/bad_material_" + std::to_string(n++);
     try {
       engine->GetContent().AddTemplateFromText(path, text);

@@ -65,8 +65,7 @@ TEST_F(RenderTest, HigherSortingOrderDrawsOnTop) {
     Color expected;
   };
   const Case cases[] = {
-      {1, 0, 0, 0, kRed},
-      {0, 1, 0, 0, kBlue},
+      {1, 0, 0, 0, kRed},    {0, 1, 0, 0, kBlue},
       {0, 0, 0, 0, kBlue},    // equal: the one enabled later draws later
       {0, 0, -1, 0, kRed},    // equal order: the nearer (smaller z) on top
       {5, 0, 10, -10, kRed},  // the order decides before z
@@ -167,6 +166,7 @@ TEST_F(TiledTest, OffsetScrollsTheTextureAndRepeatsIt) {
       {-0.25f, kYellow, kBlue, kBlue, kYellow},
       {1.25f, kBlue, kYellow, kYellow, kBlue},  // a whole turn later: the same
       {-3.75f, kBlue, kYellow, kYellow, kBlue},
+      {100000.25f, kBlue, kYellow, kYellow, kBlue},  // far up a long climb
   };
   for (const Case& c : cases) {
     material->mainTextureOffset = {0, c.offsetY};
@@ -322,7 +322,8 @@ TEST_F(RenderTest, TextIsDrawnAlignedAndInItsColour) {
   EXPECT_GT(label.drawn.w, 100);
   EXPECT_NEAR(label.drawn.x + label.drawn.w / 2, 270, 1) << "centred";
   EXPECT_NEAR(label.drawn.y + label.drawn.h / 2, 100, 1);
-  EXPECT_NEAR(label.small.x, label.drawn.w / 2, label.drawn.w * 0.1f) << "half the size, half as wide";
+  EXPECT_NEAR(label.small.x, label.drawn.w / 2, label.drawn.w * 0.1f)
+      << "half the size, half as wide";
   EXPECT_LE(label.wrapped.x, 100);
   EXPECT_GT(label.wrapped.y, 2 * label.small.y) << "wrapped onto several lines";
   EXPECT_EQ(label.empty.w, 0);
@@ -389,8 +390,9 @@ TEST(SvgBuckets, RoundUpInSmallSteps) {
     float want;
     int bucket;
   };
-  const Case cases[] = {{0, 0}, {1, 4}, {4, 4}, {4.1f, 8}, {96, 96}, {97, 104}, {100, 104},
-                        {513, 576}, {5000, SvgCache::kMaxRasterSide}};
+  const Case cases[] = {{0, 0},     {1, 4},     {4, 4},
+                        {4.1f, 8},  {96, 96},   {97, 104},
+                        {100, 104}, {513, 576}, {5000, SvgCache::kMaxRasterSide}};
   for (const Case& c : cases) EXPECT_EQ(SvgCache::Bucket(c.want), c.bucket) << c.want;
   for (float px = 1; px < 3000; px *= 1.07f) {
     const int b = SvgCache::Bucket(px);

@@ -115,7 +115,9 @@ inline bool Near(Color a, Color b, float tol = 0.02f) {
          std::abs(a.a - b.a) <= tol;
 }
 
-inline bool SameColor(Color a, Color b) { return Near(a, b); }
+inline bool SameColor(Color a, Color b) {
+  return Near(a, b);
+}
 
 inline std::string Describe(Color c) {
   return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +

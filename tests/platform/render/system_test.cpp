@@ -1,7 +1,8 @@
+#include "platform/render/system.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/log.h"
-#include "platform/render/system.h"
 
 namespace platform {
 namespace {
@@ -28,7 +29,7 @@ TEST(OpenUrl, OpensOnlyHttpsAddresses) {
       {"https://example.com/\nnext", false},
       {"https://example.com/\t", false},
       {"https://exa mple.com", false},
-      {"https://user@example.com", false},       // a user name hides the real host
+      {"https://user@example.com", false},  // a user name hides the real host
       {"https://example.com@evil.example", false},
       {"https://example.com\\@evil.example", false},
       {"https://-bad-.example", false},
