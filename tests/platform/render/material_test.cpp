@@ -90,6 +90,26 @@ TEST_F(MaterialTest, ContentFilesNameOrDescribeSharedMaterials) {
   EXPECT_EQ(plain->SharedMaterial(), Materials::Shared(Materials::kDefault));
 }
 
+TEST_F(MaterialTest, RenderComponentsReadTheirFieldsFromContent) {
+  const Template* tpl = engine->GetContent().AddTemplateFromText("templates/render_fields", R"({
+    "object": { "name": "Root", "components": [
+      { "type": "Camera", "orthographicSize": 7, "backgroundColor": [0.1, 0.2, 0.3, 1] },
+      { "type": "SpriteRenderer", "sprite": "art/granny.svg", "size": [1, 1.4],
+        "color": [1, 0.5, 0.5, 1], "sortingOrder": 10, "flipX": true, "flipY": false } ] } })");
+  ASSERT_NE(tpl, nullptr);
+  SceneObject* o = engine->Instantiate(*tpl, {0, 0, 0});
+  const auto* cam = o->GetComponent<Camera>();
+  const auto* r = o->GetComponent<SpriteRenderer>();
+  ASSERT_TRUE(cam && r);
+  EXPECT_EQ(cam->orthographicSize, 7);
+  EXPECT_EQ(cam->backgroundColor, (Color{0.1f, 0.2f, 0.3f, 1}));
+  EXPECT_EQ(r->sprite, "art/granny.svg");
+  EXPECT_EQ(r->size, (Vec2{1, 1.4f}));
+  EXPECT_EQ(r->color, (Color{1, 0.5f, 0.5f, 1}));
+  EXPECT_EQ(r->sortingOrder, 10);
+  EXPECT_TRUE(r->flipX);
+}
+
 TEST_F(MaterialTest, BadMaterialFieldsAreRejectedWithTheirPlace) {
   struct Case {
     const char* material;
