@@ -4,6 +4,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/render/sprite_renderer.h"
 
 namespace scenes {
 using namespace platform;
@@ -58,11 +59,21 @@ Routine DemoTicker::Tick() {
   }
 }
 
+void DemoScroller::DeclareFields(FieldList<DemoScroller>& f) { f.Add("speed", &DemoScroller::speed); }
+
+void DemoScroller::Update() {
+  auto* r = Object().GetComponent<TiledRenderer>();
+  if (!r) return;
+  Material* m = r->OwnMaterial();
+  m->mainTextureOffset.y += speed * GetEngine().GetTime().deltaTime;
+}
+
 void RegisterDemoComponents() {
   auto& r = ComponentRegistry::Global();
   r.Register<DemoBounceReporter>("DemoBounceReporter");
   r.Register<DemoZone>("DemoZone");
   r.Register<DemoTicker>("DemoTicker");
+  r.Register<DemoScroller>("DemoScroller");
 }
 
 }  // namespace scenes

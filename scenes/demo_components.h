@@ -45,6 +45,15 @@ class DemoTicker : public platform::Component {
   platform::Routine Tick();
 };
 
+// Scrolls the main texture of its tiled renderer's material upward, `speed` tiles per
+// second of game time: the demo's parallax.
+class DemoScroller : public platform::Component {
+ public:
+  float speed = 0.05f;
+  static void DeclareFields(platform::FieldList<DemoScroller>& f);
+  void Update() override;
+};
+
 void RegisterDemoComponents();
 
 }  // namespace scenes
