@@ -87,7 +87,9 @@ void CopyField(const AnimBinding& from, AnimBinding& to, const CloneMap& map) {
   to.target = map.Map(from.target.Get());
 }
 
-void Animator::DeclareFields(FieldList<Animator>& f) { f.Add("bindings", &Animator::bindings); }
+void Animator::DeclareFields(FieldList<Animator>& f) {
+  f.Add("bindings", &Animator::bindings);
+}
 
 void Animator::SetBool(std::string_view name, bool value) {
   auto it = params_.find(name);
@@ -102,7 +104,9 @@ bool Animator::GetBool(std::string_view name) const {
 }
 
 namespace {
-float Seconds(float s) { return std::isfinite(s) && s > 0 ? s : 0; }
+float Seconds(float s) {
+  return std::isfinite(s) && s > 0 ? s : 0;
+}
 
 // Moves `progress` towards `goal` at the rate of one per `duration` seconds.
 float Approach(float progress, float goal, float dt, float duration) {
@@ -232,7 +236,9 @@ void Animator::Evaluate(const AnimBinding& b, State& s, float dt, bool value, bo
   s.on = want;
 }
 
-void Animator::OnDisable() { EndTransients(); }
+void Animator::OnDisable() {
+  EndTransients();
+}
 
 void Animator::EndTransients() {
   for (size_t i = 0; i < states_.size() && i < bindings.size(); ++i) {

@@ -34,7 +34,9 @@ bool IsCanvasRoot(const SceneObject& object) {
   return c && c->Enabled();
 }
 
-void Canvas::DeclareFields(FieldList<Canvas>& f) { f.Add("sortOrder", &Canvas::sortOrder); }
+void Canvas::DeclareFields(FieldList<Canvas>& f) {
+  f.Add("sortOrder", &Canvas::sortOrder);
+}
 
 void Canvas::OnEnable() {
   AddOverlayDrawer(this);
@@ -46,9 +48,13 @@ void Canvas::OnDisable() {
   RemovePointerLayer(this);
 }
 
-void Canvas::Update() { UiInput::Process(GetEngine()); }
+void Canvas::Update() {
+  UiInput::Process(GetEngine());
+}
 
-const Engine* Canvas::LayerEngine() const { return &GetEngine(); }
+const Engine* Canvas::LayerEngine() const {
+  return &GetEngine();
+}
 
 void Canvas::Walk(const std::function<void(const Node&)>& visit) const {
   SceneObject& root = Object();

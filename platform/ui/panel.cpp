@@ -46,16 +46,23 @@ Vec2 Panel::OffscreenOffset() const {
   const float w = static_cast<float>(Screen::Width()) / k;
   const float h = static_cast<float>(Screen::Height()) / k;
   switch (slideFrom) {
-    case PanelSlide::Left: return {rest_.x - w, rest_.y};
-    case PanelSlide::Right: return {rest_.x + w, rest_.y};
-    case PanelSlide::Top: return {rest_.x, rest_.y + h};
-    case PanelSlide::Bottom: return {rest_.x, rest_.y - h};
-    case PanelSlide::None: break;
+    case PanelSlide::Left:
+      return {rest_.x - w, rest_.y};
+    case PanelSlide::Right:
+      return {rest_.x + w, rest_.y};
+    case PanelSlide::Top:
+      return {rest_.x, rest_.y + h};
+    case PanelSlide::Bottom:
+      return {rest_.x, rest_.y - h};
+    case PanelSlide::None:
+      break;
   }
   return rest_;
 }
 
-bool Panel::IsShown() const { return Object().ActiveSelf() && !hiding_; }
+bool Panel::IsShown() const {
+  return Object().ActiveSelf() && !hiding_;
+}
 
 void Panel::Show() {
   SceneObject& o = Object();

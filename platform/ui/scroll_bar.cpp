@@ -79,7 +79,9 @@ void ScrollBar::OnPointerDown(Vec2 p) {
   }
 }
 
-void ScrollBar::OnPointerDrag(Vec2 p) { MoveTo(p); }
+void ScrollBar::OnPointerDrag(Vec2 p) {
+  MoveTo(p);
+}
 
 void ScrollBar::MoveTo(Vec2 p) {
   const RectF track = FrameOf(Object()).Drawn();

@@ -5,7 +5,8 @@ namespace platform {
 void ReadField(const ContentValue& v, UiKey& out, ReadContext& ctx) {
   out = {};
   if (v.IsNull()) return;
-  if (!v.IsString()) ctx.Fail("expected a key name such as \"Escape\" or \"Enter\", got " + v.Dump());
+  if (!v.IsString())
+    ctx.Fail("expected a key name such as \"Escape\" or \"Enter\", got " + v.Dump());
   const std::string name = v.AsString();
   if (name.empty()) return;
   out.key = KeyFromName(name);
@@ -21,10 +22,14 @@ Selectable::State Selectable::CurrentState() const {
 
 Color Selectable::StateColor() const {
   switch (CurrentState()) {
-    case State::Normal: return normalColor;
-    case State::Hovered: return highlightedColor;
-    case State::Pressed: return pressedColor;
-    case State::Disabled: return disabledColor;
+    case State::Normal:
+      return normalColor;
+    case State::Hovered:
+      return highlightedColor;
+    case State::Pressed:
+      return pressedColor;
+    case State::Disabled:
+      return disabledColor;
   }
   return normalColor;
 }

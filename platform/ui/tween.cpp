@@ -14,7 +14,7 @@ bool ParseEnum(std::string_view name, Ease& out) {
     Ease ease;
   };
   static constexpr Entry kNames[] = {
-      {"Linear", Ease::Linear},     {"InQuad", Ease::InQuad},     {"OutQuad", Ease::OutQuad},
+      {"Linear", Ease::Linear},       {"InQuad", Ease::InQuad},     {"OutQuad", Ease::OutQuad},
       {"InOutQuad", Ease::InOutQuad}, {"OutCubic", Ease::OutCubic}, {"OutBack", Ease::OutBack},
   };
   for (const Entry& e : kNames) {
@@ -40,11 +40,16 @@ bool ParseEnum(std::string_view name, TweenClock& out) {
 float Eased(Ease ease, float t) {
   t = std::isfinite(t) ? Clamp01(t) : 1.0f;
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
-    case Ease::OutCubic: return 1 - (1 - t) * (1 - t) * (1 - t);
+    case Ease::Linear:
+      return t;
+    case Ease::InQuad:
+      return t * t;
+    case Ease::OutQuad:
+      return 1 - (1 - t) * (1 - t);
+    case Ease::InOutQuad:
+      return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+    case Ease::OutCubic:
+      return 1 - (1 - t) * (1 - t) * (1 - t);
     case Ease::OutBack: {
       constexpr float c1 = 1.70158f, c3 = c1 + 1;
       const float u = t - 1;

@@ -82,9 +82,13 @@ void UiElement::DeclareFields(FieldList<UiElement>& f) {
   f.Add("blocksPointer", &UiElement::blocksPointer);
 }
 
-UiFrame UiElement::Frame() const { return FrameOf(Object()); }
+UiFrame UiElement::Frame() const {
+  return FrameOf(Object());
+}
 
-Vec2 UiElement::ScreenPoint() const { return Screen::ViewToScreenPoint(Frame().DrawnPivot()); }
+Vec2 UiElement::ScreenPoint() const {
+  return Screen::ViewToScreenPoint(Frame().DrawnPivot());
+}
 
 namespace {
 bool g_warnedNoCamera = false;

@@ -9,10 +9,14 @@ namespace platform {
 namespace {
 const char* KindName(UiArgKind k) {
   switch (k) {
-    case UiArgKind::None: return "no argument";
-    case UiArgKind::Bool: return "a bool";
-    case UiArgKind::Int: return "an int";
-    case UiArgKind::Float: return "a float";
+    case UiArgKind::None:
+      return "no argument";
+    case UiArgKind::Bool:
+      return "a bool";
+    case UiArgKind::Int:
+      return "an int";
+    case UiArgKind::Float:
+      return "a float";
   }
   return "?";
 }
@@ -56,8 +60,8 @@ void ReadOneCall(const ContentValue& v, UiCall& out, UiArgKind eventKind, ReadCo
   if (out.hasArg) {
     out.arg = ReadArg(v.Member("arg"), *op, ctx);
   } else if (op->arg != UiArgKind::None && op->arg != eventKind) {
-    ctx.Fail("operation '" + name + "' takes " + KindName(op->arg) +
-             " and this event passes " + KindName(eventKind) + ": give it as \"arg\"");
+    ctx.Fail("operation '" + name + "' takes " + KindName(op->arg) + " and this event passes " +
+             KindName(eventKind) + ": give it as \"arg\"");
   }
   if (!v.Has("target") || !v.Member("target").IsString())
     ctx.Fail("a call needs \"target\": the path of the object to call");

@@ -23,8 +23,9 @@
 //
 // File shape of an event field: an array of calls (or one call object):
 //   "onClick": [ { "target": "Canvas/Pause", "call": "Panel.Show" } ]
-//   "onValueChanged": [ { "target": "Settings", "call": "SettingsPage.SensetivityValueChangeCheck" } ]
-//   "onClick": [ { "target": "Canvas/LowMoney", "call": "SceneObject.SetActive", "arg": false } ]
+//   "onValueChanged": [ { "target": "Settings", "call": "SettingsPage.SensetivityValueChangeCheck"
+//   } ] "onClick": [ { "target": "Canvas/LowMoney", "call": "SceneObject.SetActive", "arg": false }
+//   ]
 
 #include <cstdint>
 #include <cstring>
@@ -91,7 +92,8 @@ constexpr UiArgKind KindOf() {
   } else if constexpr (std::is_same_v<A, int>) {
     return UiArgKind::Int;
   } else {
-    static_assert(std::is_same_v<A, float>, "UI operations take no argument or a bool, int or float");
+    static_assert(std::is_same_v<A, float>,
+                  "UI operations take no argument or a bool, int or float");
     return UiArgKind::Float;
   }
 }

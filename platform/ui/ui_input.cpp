@@ -52,7 +52,9 @@ std::vector<LayerEntry> LayersOf(const Engine& engine) {
   return out;
 }
 
-bool Usable(const PointerTarget* t) { return t && t->PointerAlive() && t->Interactable(); }
+bool Usable(const PointerTarget* t) {
+  return t && t->PointerAlive() && t->Interactable();
+}
 
 PointerTarget* HoveredTarget(const std::vector<LayerEntry>& layers, Vec2 p) {
   const bool inView = p.x >= 0 && p.y >= 0 && p.x < static_cast<float>(Screen::Width()) &&
@@ -89,7 +91,9 @@ PointerTarget::~PointerTarget() {
   if (s.active == this) s.active = nullptr;
 }
 
-PointerLayer::~PointerLayer() { RemovePointerLayer(this); }
+PointerLayer::~PointerLayer() {
+  RemovePointerLayer(this);
+}
 
 void AddPointerLayer(PointerLayer* layer) {
   if (!layer) return;
@@ -147,10 +151,18 @@ void Process(Engine& engine) {
   ProcessKeys(engine, input);
 }
 
-bool IsHovered(const PointerTarget* target) { return target && S().hovered == target; }
-bool IsActive(const PointerTarget* target) { return target && S().active == target; }
-bool IsPressed(const PointerTarget* target) { return IsActive(target) && IsHovered(target); }
-Vec2 PointerViewPoint() { return S().point; }
+bool IsHovered(const PointerTarget* target) {
+  return target && S().hovered == target;
+}
+bool IsActive(const PointerTarget* target) {
+  return target && S().active == target;
+}
+bool IsPressed(const PointerTarget* target) {
+  return IsActive(target) && IsHovered(target);
+}
+Vec2 PointerViewPoint() {
+  return S().point;
+}
 
 void Reset() {
   State& s = S();

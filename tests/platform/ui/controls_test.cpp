@@ -114,8 +114,10 @@ TEST_F(ListenersTest, BadCallsAreLoadErrorsNamingObjectAndField) {
   };
   const Case cases[] = {
       {R"({ "target": "Card", "call": "Clicks.Nope" })", "unknown operation 'Clicks.Nope'"},
-      {R"({ "target": "Card/Missing", "call": "Clicks.Bump" })", "no object at path 'Card/Missing'"},
-      {R"({ "target": "Card/Buy", "call": "Clicks.Bump" })", "has nothing to call 'Clicks.Bump' on"},
+      {R"({ "target": "Card/Missing", "call": "Clicks.Bump" })",
+       "no object at path 'Card/Missing'"},
+      {R"({ "target": "Card/Buy", "call": "Clicks.Bump" })",
+       "has nothing to call 'Clicks.Bump' on"},
       {R"({ "target": "Card", "call": "Clicks.SetFlag" })", "takes a bool"},
       {R"({ "target": "Card", "call": "Clicks.SetFlag", "arg": 1 })", "takes a bool"},
       {R"({ "target": "Card", "call": "Clicks.SetNumber", "arg": 1.5 })", "takes an int"},
@@ -126,9 +128,10 @@ TEST_F(ListenersTest, BadCallsAreLoadErrorsNamingObjectAndField) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
-    const std::string error = LoadError(std::string(R"({ "name": "Card", "components": [ { "type": "Clicks" } ],
+    const std::string error =
+        LoadError(std::string(R"({ "name": "Card", "components": [ { "type": "Clicks" } ],
       "children": [ { "name": "Buy", "components": [ { "type": "Button", "onClick": [ )") +
-                                        c.call + " ] } ] } ] }");
+                  c.call + " ] } ] } ] }");
     EXPECT_NE(error.find("Card/Buy"), std::string::npos) << error;
     EXPECT_NE(error.find("onClick[0]"), std::string::npos) << error;
     EXPECT_NE(error.find(c.message), std::string::npos) << error;

@@ -32,13 +32,37 @@ TEST_F(LayoutTest, AnchoredElementsKeepTheirRelativePlaceAtEveryViewSize) {
     RectF at540;  // view pixels in a 540 x 960 view
   };
   const Case cases[] = {
-      {"centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}, {220, 430, 100, 100}},
+      {"centre",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0, 0},
+       {100, 100},
+       {220, 430, 100, 100}},
       {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {-20, -30}, {100, 50}, {420, 30, 100, 50}},
       {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {10, 20}, {60, 40}, {10, 900, 60, 40}},
-      {"stretched with a margin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40}, {20, 20, 500, 920}},
+      {"stretched with a margin",
+       {0, 0},
+       {1, 1},
+       {0.5f, 0.5f},
+       {0, 0},
+       {-40, -40},
+       {20, 20, 500, 920}},
       {"top bar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 80}, {0, 0, 540, 80}},
-      {"middle half", {0.25f, 0.5f}, {0.75f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 60}, {135, 450, 270, 60}},
-      {"offset up and right", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {30, 40}, {20, 20}, {290, 430, 20, 20}},
+      {"middle half",
+       {0.25f, 0.5f},
+       {0.75f, 0.5f},
+       {0.5f, 0.5f},
+       {0, 0},
+       {0, 60},
+       {135, 450, 270, 60}},
+      {"offset up and right",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {30, 40},
+       {20, 20},
+       {290, 430, 20, 20}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -153,7 +177,8 @@ TEST_F(LayoutTest, CanvasDrawsChildrenOverParentsAndSkipsInactiveOnes) {
   const Image shot = display->Capture();
   ASSERT_EQ(shot.width, 540);
   const auto near = [](Color a, Color b) {
-    return std::abs(a.r - b.r) < 0.02f && std::abs(a.g - b.g) < 0.02f && std::abs(a.b - b.b) < 0.02f;
+    return std::abs(a.r - b.r) < 0.02f && std::abs(a.g - b.g) < 0.02f &&
+           std::abs(a.b - b.b) < 0.02f;
   };
   EXPECT_TRUE(near(shot.At(270, 480), {1, 1, 0, 1})) << "the child over its parent";
   EXPECT_TRUE(near(shot.At(230, 480), {0, 1, 0, 1}));

@@ -138,7 +138,8 @@ TEST_F(PointerTest, BlockingPanelAndHigherCanvasTakeThePointer) {
   EXPECT_EQ(clicks_, Clicked{"A"});
 
   // A canvas added later but with a lower order lies below; a higher order lies above.
-  SceneObject* other = Build(R"({ "name": "Other", "components": [ { "type": "Canvas", "sortOrder": -1 } ],
+  SceneObject* other =
+      Build(R"({ "name": "Other", "components": [ { "type": "Canvas", "sortOrder": -1 } ],
       "children": [ { "name": "C", "components": [ { "type": "UiElement", "size": [200, 100] },
                                                  { "type": "Button" } ] } ] })");
   other->FindChild("C")->GetComponent<Button>()->AddListener([this] { clicks_.push_back("C"); });
