@@ -16,14 +16,18 @@ constexpr double kMaxEchoTailSeconds = 4.0;
 constexpr int kControlPeriod = 32;  // samples between pitch (slide, vibrato) updates
 
 // Band-limits the jumps of square and saw waves (polynomial BLEP), which otherwise alias
-// into a harsh fizz at high notes. `t` is the phase since the jump, dt the phase step per
-// sample. Branch-free (both sides are computed, one is selected) so that a block vectorises.
+// into a harsh fizz at high notes. `t` is the phase since the jump, `dt` the phase step per
+// sample and `invDt` its inverse.
 inline float PolyBlep(float t, float dt, float invDt) {
-  const float u = t * invDt;
-  const float before = 2.0f * u - u * u - 1.0f;
-  const float w = (t - 1.0f) * invDt;
-  const float after = w * w + 2.0f * w + 1.0f;
-  return t < dt ? before : (t > 1.0f - dt ? after : 0.0f);
+  if (t < dt) {
+    t *= invDt;
+    return t + t - t * t - 1.0f;
+  }
+  if (t > 1.0f - dt) {
+    t = (t - 1.0f) * invDt;
+    return t * t + t + t + 1.0f;
+  }
+  return 0.0f;
 }
 
 inline uint32_t XorShift(uint32_t& state) {
@@ -214,9 +218,9 @@ void RenderBlockOf(bool filter, float* block, int n, Oscillator& osc, float inc,
   }
 }
 
-// One note of one key, as mono samples from its start until it has died out.
-std::vector<float> RenderVoice(const Instrument& in, double freq, double amplitude, double held,
-                               uint32_t seed, int sampleRate) {
+// One note of one key into `out`, as mono samples from its start until it has died out.
+void RenderVoice(const Instrument& in, double freq, double amplitude, double held, uint32_t seed,
+                 int sampleRate, std::vector<float>& out) {
   const Envelope env(in, held);
   const double sr = sampleRate;
   double seconds = env.Length();
@@ -235,7 +239,7 @@ std::vector<float> RenderVoice(const Instrument& in, double freq, double amplitu
   osc.rng = seed ? seed : 0x9E3779B9u;
   osc.noiseValue = XorShift(osc.rng) / 2147483647.5 - 1.0;
   // Whole blocks, so that RenderBlock may always write kControlPeriod samples.
-  std::vector<float> out((length + kControlPeriod - 1) / kControlPeriod * kControlPeriod);
+  out.resize((length + kControlPeriod - 1) / kControlPeriod * kControlPeriod);
   // Pitch and envelope are computed once per control block; the envelope is linear in
   // between, which it is anyway except within a block of its corners.
   for (size_t start = 0; start < length; start += kControlPeriod) {
@@ -267,7 +271,6 @@ std::vector<float> RenderVoice(const Instrument& in, double freq, double amplitu
     }
   }
   out.resize(length);
-  return out;
 }
 
 // dst[i] += gain * src[i], the bulk of the mixing. The ranges must not overlap. Written
@@ -288,10 +291,10 @@ void AddScaled(float* __restrict dst, const float* __restrict src, size_t n, flo
   for (; i < n; ++i) dst[i] += gain * src[i];
 }
 
-// Adds a voice to a track's buffer from frame `start` on; in a loop, what runs past the
-// end continues at the start.
-void AddVoice(std::vector<float>& track, size_t start, const std::vector<float>& voice, bool wrap) {
-  const size_t frames = track.size();
+// Adds a voice to a track's buffer of `frames` from frame `start` on; in a loop, what runs
+// past the end continues at the start.
+void AddVoice(float* track, size_t frames, size_t start, const std::vector<float>& voice,
+              bool wrap) {
   size_t index = start;
   size_t done = 0;
   while (done < voice.size()) {
@@ -300,36 +303,42 @@ void AddVoice(std::vector<float>& track, size_t start, const std::vector<float>&
       index %= frames;
     }
     const size_t n = std::min(voice.size() - done, frames - index);
-    AddScaled(track.data() + index, voice.data() + done, n, 1.0f);
+    AddScaled(track + index, voice.data() + done, n, 1.0f);
     done += n;
     index += n;
   }
 }
 
-// Adds the track's echo to `dry`. A loop's echo is its steady state: the repeats that run
-// past the end come round onto the start, as they would on the previous lap.
-void ApplyEcho(std::vector<float>& dry, const Echo& echo, double spb, int sampleRate, bool loop) {
-  if (echo.beats <= 0.0 || echo.mix <= 0.0 || dry.empty()) return;
-  const size_t n = dry.size();
+// Replaces a track's dry sound, mono[0, frames), by the sound with its echo. A loop's echo
+// is its steady state: the repeats that run past the end come round onto the start, as
+// they would from the lap before. For a loop `mono` has room (zeroed) past `frames` for
+// that tail; a one-shot clip's length already includes it.
+void ApplyEcho(std::vector<float>& mono, size_t frames, const Echo& echo, double spb,
+               int sampleRate, bool loop) {
+  if (echo.beats <= 0.0 || echo.mix <= 0.0 || frames == 0) return;
   const size_t delay = static_cast<size_t>(std::lround(echo.beats * spb * sampleRate));
-  if (delay == 0 || delay >= n) return;
+  if (delay == 0 || delay >= frames) return;
   const float fb = static_cast<float>(std::clamp(echo.feedback, 0.0, 0.95));
   const float mix = static_cast<float>(std::min(echo.mix, 1.0));
-  // A one-shot clip's length already includes the echo's tail. For a loop the tail is
-  // computed past the end and folded back; it is shorter than the loop (a few seconds
-  // against at least one delay more), so folding once is enough.
   const size_t tail =
-      loop ? std::min(n, static_cast<size_t>(std::ceil(EchoTailSeconds(echo, spb) * sampleRate)))
+      loop ? std::min(mono.size() - frames,
+                      static_cast<size_t>(std::ceil(EchoTailSeconds(echo, spb) * sampleRate)))
            : 0;
-  // line[i] = dry[i] + fb * line[i - delay], a delay-long stretch at a time so that source
-  // and destination never overlap; the echo heard at i is mix * line[i - delay].
-  std::vector<float> line(n + tail, 0.0f);
-  std::copy(dry.begin(), dry.end(), line.begin());
-  for (size_t at = delay; at < line.size(); at += delay) {
-    AddScaled(line.data() + at, line.data() + at - delay, std::min(delay, line.size() - at), fb);
+  const size_t total = frames + tail;
+  float* m = mono.data();
+  // In place, a delay-long stretch at a time, so that no stretch reads what it writes:
+  // first the feedback line y[i] = x[i] + fb * y[i - delay]; then, from the end down,
+  // the output x[i] + mix * y[i - delay], which is y[i] + (mix - fb) * y[i - delay].
+  for (size_t at = delay; at < total; at += delay) {
+    AddScaled(m + at, m + at - delay, std::min(delay, total - at), fb);
   }
-  AddScaled(dry.data() + delay, line.data(), n - delay, mix);
-  if (tail > 0) AddScaled(dry.data(), line.data() + n - delay, tail, mix);
+  for (size_t end = total; end > delay;) {
+    const size_t len = std::min(delay, end - delay);
+    AddScaled(m + end - len, m + end - len - delay, len, mix - fb);
+    end -= len;
+  }
+  // Folding once is enough: the tail is shorter than the loop.
+  AddScaled(m, m + frames, tail, 1.0f);
 }
 
 }  // namespace
@@ -375,7 +384,10 @@ std::vector<int16_t> RenderScore(const Score& score, int sampleRate) {
 
   std::vector<float> left(frames, 0.0f);
   std::vector<float> right(frames, 0.0f);
-  std::vector<float> mono(frames);
+  // A track's sound before panning, with room past the end for a loop's echo tail.
+  const size_t echoRoom =
+      score.loop ? std::min(frames, static_cast<size_t>(kMaxEchoTailSeconds * sampleRate)) : 0;
+  std::vector<float> mono(frames + echoRoom);
   for (size_t t = 0; t < score.tracks.size(); ++t) {
     const Track& track = score.tracks[t];
     const Instrument in = Clamped(track.instrument);
@@ -397,13 +409,13 @@ std::vector<int16_t> RenderScore(const Score& score, int sampleRate) {
           auto [it, fresh] = voices.try_emplace({key, held, amplitude});
           if (fresh) {
             const uint32_t seed = static_cast<uint32_t>(t) * 7919u + static_cast<uint32_t>(key);
-            it->second = RenderVoice(in, KeyFrequency(key), amplitude, held, seed, sampleRate);
+            RenderVoice(in, KeyFrequency(key), amplitude, held, seed, sampleRate, it->second);
           }
-          AddVoice(mono, start, it->second, score.loop);
+          AddVoice(mono.data(), frames, start, it->second, score.loop);
         }
       }
     }
-    ApplyEcho(mono, track.echo, spb, sampleRate, score.loop);
+    ApplyEcho(mono, frames, track.echo, spb, sampleRate, score.loop);
     AddScaled(left.data(), mono.data(), frames, static_cast<float>(std::min(1.0, 1.0 - in.pan)));
     AddScaled(right.data(), mono.data(), frames, static_cast<float>(std::min(1.0, 1.0 + in.pan)));
   }

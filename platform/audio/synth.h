@@ -8,7 +8,8 @@
 //   asked; the mixer opens 44100 Hz stereo S16, so clips go to it without conversion.
 // - Never clips: when the mixed tracks would exceed kPeakCeiling of full scale, the whole
 //   clip is scaled down to fit (never hard-limited sample by sample).
-// - Deterministic: the same score renders the same samples (noise is seeded per note).
+// - Deterministic: the same score renders the same samples (noise is seeded by track and
+//   key, so a repeated drum hit sounds the same every time).
 // - A one-shot clip lasts until its last release (and echo) has died out, so it ends in
 //   silence. A looping clip lasts exactly its notes' length; whatever rings past the end
 //   (releases, echoes) wraps onto its start, so the loop joins without a gap or click.

@@ -89,6 +89,21 @@ TEST(SynthTest, LoopHasExactLengthAndWrapsItsTail) {
   EXPECT_EQ(Peak(Left(pcm, 0.31, 0.49)), 0);
 }
 
+// A loop's echo is its steady state: the second repeat of a note late in the loop is heard
+// near the start, as it would be from the lap before.
+TEST(SynthTest, LoopEchoComesRoundOntoTheStart) {
+  Score score = OneTrack(Plain(), {-1, 69, -1}, 1.0, 60.0, /*loop=*/true);
+  score.tracks[0].notes[1].beats = 0.25;
+  score.tracks[0].notes[2].beats = 0.75;  // loop: rest 1 s, note 0.25 s, rest 0.75 s
+  score.tracks[0].echo = {0.75, 0.5, 0.5};
+  const auto pcm = RenderScore(score);
+  ASSERT_EQ(pcm.size(), static_cast<size_t>(2 * kSynthSampleRate) * 2);
+  const int dry = Peak(Left(pcm, 1.0, 1.25));
+  EXPECT_NEAR(Peak(Left(pcm, 1.75, 2.0)), dry * 0.5, dry * 0.03);   // first repeat
+  EXPECT_NEAR(Peak(Left(pcm, 0.5, 0.75)), dry * 0.25, dry * 0.03);  // second, wrapped
+  EXPECT_EQ(Peak(Left(pcm, 0.05, 0.45)), 0);
+}
+
 TEST(SynthTest, EchoRepeatsTheNoteLater) {
   Score score = OneTrack(Plain(), {69, -1}, 0.25, 60.0);
   score.tracks[0].echo = {1.0, 0.0, 0.5};
