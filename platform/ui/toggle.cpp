@@ -1,6 +1,7 @@
 #include "platform/ui/toggle.h"
 
 #include "platform/scene_object.h"
+#include "platform/ui/ui_image.h"
 
 namespace platform {
 
@@ -8,6 +9,8 @@ void Toggle::DeclareFields(FieldList<Toggle>& f) {
   DeclareSelectableFields(f);
   f.Add("isOn", &Toggle::isOn);
   f.Add("graphic", &Toggle::graphic);
+  f.Add("onSprite", &Toggle::onSprite);
+  f.Add("offSprite", &Toggle::offSprite);
   f.Add("onValueChanged", &Toggle::onValueChanged);
 }
 
@@ -24,6 +27,10 @@ void Toggle::SetIsOnWithoutNotify(bool on) {
 
 void Toggle::ShowGraphic() {
   if (SceneObject* g = graphic.Get()) g->SetActive(isOn);
+  const std::string& sprite = isOn ? onSprite : offSprite;
+  if (!sprite.empty()) {
+    if (UiImage* image = Object().GetComponent<UiImage>()) image->sprite = sprite;
+  }
 }
 
 }  // namespace platform

@@ -5,9 +5,11 @@
 // value-changed receivers with the new state; SetIsOnWithoutNotify(v) changes it
 // silently (for code that shows a stored value without acting on it).
 // `graphic` (optional) is the tick object: it is kept active exactly while the toggle is
-// on, from the moment the toggle is created.
+// on, from the moment the toggle is created. `onSprite` / `offSprite` (optional, e.g.
+// "art/toggle_on.svg") are shown by the UiImage on the toggle's own object by state.
 
 #include <functional>
+#include <string>
 
 #include "platform/content.h"
 #include "platform/handle.h"
@@ -20,6 +22,8 @@ class Toggle : public Selectable {
  public:
   bool isOn = false;
   Handle<SceneObject> graphic;
+  std::string onSprite;
+  std::string offSprite;
   UiEvent<bool> onValueChanged;
 
   static void DeclareFields(FieldList<Toggle>& f);

@@ -35,7 +35,7 @@ namespace platform {
 
 class SceneObject;
 
-// The reference layout's height in pixels.
+// The reference layout, in reference pixels.
 inline constexpr float kUiReferenceWidth = 540.0f;
 inline constexpr float kUiReferenceHeight = 960.0f;
 
@@ -80,7 +80,8 @@ class UiElement : public Component {
   Vec2 pivot{0.5f, 0.5f};
   Vec2 offset{0, 0};
   Vec2 size{100, 100};
-  // Multiplies the alpha of everything the element and its children draw (fades).
+  // Multiplies the alpha of everything the element and its children draw (fades). It
+  // does not change what the pointer hits.
   float alpha = 1;
   // Takes the pointer over the element even without a control on it, so that presses
   // on a panel's background do not reach the buttons below it.

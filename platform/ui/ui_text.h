@@ -43,7 +43,7 @@ class UiText : public Component, public UiGraphic {
   const std::string& Text() const { return text; }
   void SetText(std::string value) { text = std::move(value); }
 
-  // The renderer's style for a frame drawn at `drawScale` (view pixels per layout pixel).
+  // The renderer's style for drawing in `frame` (size scaled with the view and the frame).
   TextStyle StyleFor(const UiFrame& frame) const;
   void DrawUi(Renderer2D& renderer, const UiFrame& frame) override;
 };

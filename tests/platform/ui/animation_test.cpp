@@ -104,6 +104,22 @@ TEST_F(AnimatorTest, SpinFollowsGameTimeAndReturnsToTheFormerTurn) {
   EXPECT_FLOAT_EQ(root_->LocalEuler().z, 10);
 }
 
+TEST_F(AnimatorTest, RotatePoseEasesInWhileOnAndBackWhenOff) {
+  Animator* a = Make(R"([ { "parameter": "IsAttack", "effect": "rotate", "angle": -30,
+                            "duration": 0.1, "ease": "Linear" } ])");
+  root_->SetLocalEuler({0, 180, 5});
+  E().Frame();
+  a->SetBool("IsAttack", true);
+  E().Frame();
+  E().Frame();
+  EXPECT_GT(root_->LocalEuler().z, -25.0f) << "eases in, not at once";
+  Run(0.2f);
+  EXPECT_EQ(root_->LocalEuler(), (Vec3{0, 180, -25}));
+  a->SetBool("IsAttack", false);
+  Run(0.2f);
+  EXPECT_EQ(root_->LocalEuler(), (Vec3{0, 180, 5}));
+}
+
 TEST_F(AnimatorTest, SlideOnTheUnscaledClockRunsWhilePausedAndActiveFollowsTheFlag) {
   Animator* a = Make(R"([
       { "parameter": "OpenLeft", "effect": "slide", "target": "Granny/Panel", "from": [-540, 0],

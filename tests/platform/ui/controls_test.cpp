@@ -11,6 +11,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/toggle.h"
+#include "platform/ui/ui_image.h"
 #include "tests/platform/ui/ui_test_support.h"
 
 namespace platform::test {
@@ -144,7 +145,9 @@ class ToggleTest : public UiTest {
     UiTest::SetUp();
     root_ = Build(R"({ "name": "Music", "components": [ { "type": "Canvas" }, { "type": "Clicks" },
         { "type": "UiElement", "size": [80, 80] },
-        { "type": "Toggle", "isOn": true, "graphic": "Music/Tick",
+        { "type": "UiImage" },
+        { "type": "Toggle", "isOn": true, "graphic": "Music/Tick", "onSprite": "art/toggle_on.svg",
+          "offSprite": "art/toggle_off.svg",
           "onValueChanged": [ { "target": "Music", "call": "Clicks.SetFlag" } ] } ],
       "children": [ { "name": "Tick" } ] })");
     toggle_ = root_->GetComponent<Toggle>();
@@ -162,6 +165,7 @@ class ToggleTest : public UiTest {
 
 TEST_F(ToggleTest, SettingNotifiesOnlyRealChangesAndWithoutNotifyNever) {
   EXPECT_TRUE(tick_->ActiveSelf());
+  EXPECT_EQ(root_->GetComponent<UiImage>()->sprite, "art/toggle_on.svg");
   toggle_->SetIsOn(true);
   EXPECT_TRUE(seen_.empty()) << "no change, no notification";
   toggle_->SetIsOn(false);
@@ -169,6 +173,7 @@ TEST_F(ToggleTest, SettingNotifiesOnlyRealChangesAndWithoutNotifyNever) {
   EXPECT_EQ(clicks_->count, 1);
   EXPECT_FALSE(clicks_->flag) << "the bound call receives the new state";
   EXPECT_FALSE(tick_->ActiveSelf());
+  EXPECT_EQ(root_->GetComponent<UiImage>()->sprite, "art/toggle_off.svg");
 
   toggle_->SetIsOnWithoutNotify(true);
   EXPECT_TRUE(toggle_->IsOn());
