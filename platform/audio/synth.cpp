@@ -37,37 +37,62 @@ inline uint32_t XorShift(uint32_t& state) {
   return state;
 }
 
+// std::clamp, except that NaN becomes `lo`: scores can come from code as well as files.
+double Clamp(double v, double lo, double hi) {
+  return v >= lo ? (v <= hi ? v : hi) : lo;
+}
+
 Instrument Clamped(Instrument in) {
-  in.attack = std::clamp(in.attack, kMinEdgeSeconds, 10.0);
-  in.decay = std::clamp(in.decay, 0.0, 10.0);
-  in.sustain = std::clamp(in.sustain, 0.0, 1.0);
-  in.release = std::clamp(in.release, kMinEdgeSeconds, 10.0);
-  in.volume = std::clamp(in.volume, 0.0, 1.0);
-  in.pan = std::clamp(in.pan, -1.0, 1.0);
-  in.gate = std::clamp(in.gate, 0.0, 1.0);
-  in.duty = std::clamp(in.duty, 0.05, 0.95);
-  in.vibratoRate = std::clamp(in.vibratoRate, 0.0, 50.0);
-  in.vibratoDepth = std::clamp(in.vibratoDepth, 0.0, 12.0);
-  in.slide = std::clamp(in.slide, -48.0, 48.0);
-  in.slideTime = std::clamp(in.slideTime, 0.0, 10.0);
-  in.lowpass = std::clamp(in.lowpass, 0.0, 20000.0);
+  in.attack = Clamp(in.attack, kMinEdgeSeconds, 10.0);
+  in.decay = Clamp(in.decay, 0.0, 10.0);
+  in.sustain = Clamp(in.sustain, 0.0, 1.0);
+  in.release = Clamp(in.release, kMinEdgeSeconds, 10.0);
+  in.volume = Clamp(in.volume, 0.0, 1.0);
+  in.pan = Clamp(in.pan, -1.0, 1.0);
+  in.gate = Clamp(in.gate, 0.0, 1.0);
+  in.duty = Clamp(in.duty, 0.05, 0.95);
+  in.vibratoRate = Clamp(in.vibratoRate, 0.0, 50.0);
+  in.vibratoDepth = Clamp(in.vibratoDepth, 0.0, 12.0);
+  in.slide = Clamp(in.slide, -48.0, 48.0);
+  in.slideTime = Clamp(in.slideTime, 0.0, 10.0);
+  in.lowpass = Clamp(in.lowpass, 0.0, 20000.0);
   return in;
 }
 
+// The score with every value brought into its documented range.
+Score Clamped(const Score& score) {
+  Score s = score;
+  s.tempo = Clamp(s.tempo, 1.0, 1000.0);
+  s.volume = Clamp(s.volume, 0.0, 1.0);
+  for (Track& t : s.tracks) {
+    t.instrument = Clamped(t.instrument);
+    t.echo.beats = Clamp(t.echo.beats, 0.0, 64.0);
+    t.echo.feedback = Clamp(t.echo.feedback, 0.0, 0.95);
+    t.echo.mix = Clamp(t.echo.mix, 0.0, 1.0);
+    t.repeat = std::clamp(t.repeat, 1, 1024);
+    for (Note& n : t.notes) {
+      n.beats = Clamp(n.beats, 0.0, 1024.0);
+      n.velocity = Clamp(n.velocity, 0.0, 1.0);
+      for (int& k : n.keys) k = std::clamp(k, 0, 135);
+    }
+  }
+  return s;
+}
+
 double SecondsPerBeat(const Score& score) {
-  return 60.0 / std::clamp(score.tempo, 1.0, 1000.0);
+  return 60.0 / score.tempo;
 }
 
 double TrackBeats(const Track& track) {
   double beats = 0.0;
-  for (const Note& n : track.notes) beats += std::max(n.beats, 0.0);
-  return beats * std::max(track.repeat, 1);
+  for (const Note& n : track.notes) beats += n.beats;
+  return beats * track.repeat;
 }
 
 double EchoTailSeconds(const Echo& echo, double spb) {
   if (echo.beats <= 0.0 || echo.mix <= 0.0) return 0.0;
   const double delay = echo.beats * spb;
-  const double fb = std::clamp(echo.feedback, 0.0, 0.95);
+  const double fb = echo.feedback;
   // Repeats until the echo is 60 dB below the dry sound.
   int repeats = 1;
   if (fb > 0.0) {
@@ -79,14 +104,13 @@ double EchoTailSeconds(const Echo& echo, double spb) {
 
 // Seconds from a one-shot track's start until its last sound has died out.
 double OneShotTrackSeconds(const Track& track, double spb) {
-  const Instrument in = Clamped(track.instrument);
+  const Instrument& in = track.instrument;
   double end = TrackBeats(track) * spb;
   double beat = 0.0;
-  for (int r = 0; r < std::max(track.repeat, 1); ++r) {
+  for (int r = 0; r < track.repeat; ++r) {
     for (const Note& n : track.notes) {
-      const double beats = std::max(n.beats, 0.0);
-      if (!n.keys.empty()) end = std::max(end, (beat + beats * in.gate) * spb + in.release);
-      beat += beats;
+      if (!n.keys.empty()) end = std::max(end, (beat + n.beats * in.gate) * spb + in.release);
+      beat += n.beats;
     }
   }
   return end + EchoTailSeconds(track.echo, spb);
@@ -318,8 +342,8 @@ void ApplyEcho(std::vector<float>& mono, size_t frames, const Echo& echo, double
   if (echo.beats <= 0.0 || echo.mix <= 0.0 || frames == 0) return;
   const size_t delay = static_cast<size_t>(std::lround(echo.beats * spb * sampleRate));
   if (delay == 0 || delay >= frames) return;
-  const float fb = static_cast<float>(std::clamp(echo.feedback, 0.0, 0.95));
-  const float mix = static_cast<float>(std::min(echo.mix, 1.0));
+  const float fb = static_cast<float>(echo.feedback);
+  const float mix = static_cast<float>(echo.mix);
   const size_t tail =
       loop ? std::min(mono.size() - frames,
                       static_cast<size_t>(std::ceil(EchoTailSeconds(echo, spb) * sampleRate)))
@@ -365,7 +389,8 @@ double KeyFrequency(int key) {
   return 440.0 * std::exp2((key - 69) / 12.0);
 }
 
-double ScoreSeconds(const Score& score) {
+double ScoreSeconds(const Score& unclamped) {
+  const Score score = Clamped(unclamped);
   const double spb = SecondsPerBeat(score);
   double seconds = 0.0;
   for (const Track& track : score.tracks) {
@@ -375,7 +400,8 @@ double ScoreSeconds(const Score& score) {
   return seconds;
 }
 
-std::vector<int16_t> RenderScore(const Score& score, int sampleRate) {
+std::vector<int16_t> RenderScore(const Score& unclamped, int sampleRate) {
+  const Score score = Clamped(unclamped);
   sampleRate = std::clamp(sampleRate, 8000, 192000);
   const double spb = SecondsPerBeat(score);
   const double seconds = std::min(ScoreSeconds(score), kMaxClipSeconds);
@@ -390,20 +416,20 @@ std::vector<int16_t> RenderScore(const Score& score, int sampleRate) {
   std::vector<float> mono(frames + echoRoom);
   for (size_t t = 0; t < score.tracks.size(); ++t) {
     const Track& track = score.tracks[t];
-    const Instrument in = Clamped(track.instrument);
+    const Instrument& in = track.instrument;
     std::fill(mono.begin(), mono.end(), 0.0f);
     // Music repeats itself: a voice already rendered for the same key, length and level
     // is reused, which is exact because every voice starts from the same phase. Noise is
     // seeded by track and key, so a repeated drum hit is the same hit.
     std::map<std::tuple<int, double, double>, std::vector<float>> voices;
     double beat = 0.0;
-    for (int r = 0; r < std::max(track.repeat, 1); ++r) {
+    for (int r = 0; r < track.repeat; ++r) {
       for (const Note& note : track.notes) {
-        const double beats = std::max(note.beats, 0.0);
+        const double beats = note.beats;
         const size_t start = static_cast<size_t>(std::llround(beat * spb * sampleRate));
         beat += beats;
         if (start >= frames) continue;
-        const double amplitude = in.volume * std::clamp(note.velocity, 0.0, 1.0);
+        const double amplitude = in.volume * note.velocity;
         const double held = beats * spb * in.gate;
         for (const int key : note.keys) {
           auto [it, fresh] = voices.try_emplace({key, held, amplitude});
@@ -423,7 +449,7 @@ std::vector<int16_t> RenderScore(const Score& score, int sampleRate) {
   float peak = 0.0f;
   for (const float x : left) peak = std::max(peak, std::abs(x));
   for (const float x : right) peak = std::max(peak, std::abs(x));
-  const float master = static_cast<float>(std::clamp(score.volume, 0.0, 1.0));
+  const float master = static_cast<float>(score.volume);
   float gain = master;
   if (peak * master > kPeakCeiling) gain = static_cast<float>(kPeakCeiling) / peak;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "tests/platform/audio/audio_test_util.h"
@@ -156,6 +157,24 @@ TEST(SynthTest, NoiseIsDeterministic) {
   const auto a = RenderScore(score);
   EXPECT_EQ(a, RenderScore(score));
   EXPECT_GT(audio_test::Rms(a), 1000);
+}
+
+// Scores built in code skip the file checks; nonsense values are clamped, never undefined.
+TEST(SynthTest, NonsenseValuesFromCodeAreClamped) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  Instrument in = Plain(Waveform::Square, nan);
+  in.attack = -1.0;
+  in.pan = 5.0;
+  in.lowpass = nan;
+  Score score = OneTrack(in, {69, 200, -5}, 0.01, 120.0);
+  score.volume = 7.0;
+  score.tracks[0].notes[1].velocity = nan;
+  score.tracks[0].notes[2].beats = -3.0;
+  score.tracks[0].echo = {nan, 2.0, nan};
+  EXPECT_FALSE(RenderScore(score).empty());
+  score.tempo = nan;  // the slowest tempo: 0.01 beat lasts 0.6 s
+  EXPECT_NEAR(ScoreSeconds(score), 1.2, 0.02);
+  EXPECT_LE(audio_test::Peak(RenderScore(score)), static_cast<int>(kPeakCeiling * 32767) + 1);
 }
 
 TEST(SynthTest, OverlongScoreIsCutAtTheLimit) {
