@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "app/options.h"
+#include "platform/ads/ad_overlay.h"
 #include "platform/ads/house_ads.h"
+#include "platform/audio/audio_source_component.h"
 #include "platform/audio/audio.h"
 #include "platform/content.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/render/display.h"
-#include "platform/render/register.h"
 #include "platform/render/system.h"
 #include "platform/store/file_store.h"
 #include "scenes/register.h"
@@ -77,7 +78,6 @@ int main(int argc, char** argv) {
   if (!opt.logFile.empty() && !Log::SetFile(opt.logFile)) return 2;
   if (opt.seed) platform::SeedPolicy::Fix(*opt.seed);
 
-  platform::RegisterRenderComponents();
   scenes::RegisterSceneComponents();
 
   platform::Engine engine({AssetsDir(opt), 1.0f / 60.0f});
@@ -100,6 +100,9 @@ int main(int argc, char** argv) {
   if (opt.headless) {
     platform::DisplayConfig dc;
     dc.headless = true;
+    // Headless frames are not drawn unless a picture is asked for: the screenshot draws
+    // the last frame itself.
+    dc.drawEveryFrame = false;
     dc.width = opt.width;
     dc.height = opt.height;
     display = platform::Display::Create(engine, dc, &error);
@@ -114,12 +117,27 @@ int main(int argc, char** argv) {
   platform::AudioOptions ao;
   ao.assetsDir = engine.Config().assetsDir;
   platform::AudioSystem audio(ao);
+  platform::SetCurrentAudioSystem(&audio);
 
   const std::string adsMode = opt.adsMode.empty() ? "finish" : opt.adsMode;
   platform::HouseAds ads(*platform::ParseAdsMode(adsMode));
   platform::AdsService::SetCurrent(&ads);
   AdsTicker adsTicker;
   engine.AddFrameListener(&adsTicker);
+  platform::AdOverlay adOverlay(engine, ads);
+  // Declared last, so it runs first on every way out: the scene goes while the store,
+  // sound and ads its components use still exist, then the globals are cleared.
+  struct Teardown {
+    platform::Engine& engine;
+    platform::FrameListener* ticker;
+    ~Teardown() {
+      engine.DestroyAllObjects();
+      engine.RemoveFrameListener(ticker);
+      platform::AdsService::SetCurrent(nullptr);
+      platform::SetCurrentAudioSystem(nullptr);
+      platform::Store::SetCurrent(nullptr);
+    }
+  } teardown{engine, &adsTicker};
 
   const std::string scene = opt.scene.empty() ? kDefaultScene : opt.scene;
   if (!engine.LoadSceneNow(scene)) return 1;
@@ -156,7 +174,5 @@ int main(int argc, char** argv) {
                 scene.c_str(), static_cast<unsigned long long>(engine.GetTime().frameCount),
                 engine.GetTime().time, wall, opt.seed ? std::to_string(*opt.seed).c_str() : "clock");
   Log::Info(summary);
-  platform::AdsService::SetCurrent(nullptr);
-  platform::Store::SetCurrent(nullptr);
   return 0;
 }

@@ -38,13 +38,18 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() {
-  for (SceneObject* root : std::vector<SceneObject*>(roots_)) Destroy(root);
-  RunRemovals();
+  DestroyAllObjects();
   objects_.clear();
   content_.reset();
   routines_.reset();
   physics_.reset();
   g_current = previousCurrent_;
+}
+
+void Engine::DestroyAllObjects() {
+  for (SceneObject* root : std::vector<SceneObject*>(roots_)) Destroy(root);
+  delayedDestroys_.clear();
+  RunRemovals();
 }
 
 Engine& Engine::Current() {

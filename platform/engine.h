@@ -129,6 +129,9 @@ class Engine {
   // the log, when the scene file is missing or bad; the current scene then stays.
   bool LoadSceneNow(const std::string& name);
   const std::string& SceneName() const { return sceneName_; }
+  // Destroys every object, survivors of loads included, at once (OnDisable, OnDestroy).
+  // For shutting down while the services the components use still exist.
+  void DestroyAllObjects();
 
  private:
   friend class SceneObject;

@@ -17,6 +17,10 @@ std::string Fmt(const char* format, double a, double b = 0) {
 }
 }  // namespace
 
+void DemoBounceReporter::DeclareFields(FieldList<DemoBounceReporter>& f) {
+  f.Add("sound", &DemoBounceReporter::sound);
+}
+
 void DemoBounceReporter::Start() { body_ = Object().GetComponent<Body2D>(); }
 
 void DemoBounceReporter::FixedUpdate() {
@@ -24,6 +28,7 @@ void DemoBounceReporter::FixedUpdate() {
   const float vy = body_->Velocity().y;
   if (lastVy_ < -0.5f && vy > 0.5f) {
     ++bounces;
+    if (sound) sound->Play();
     Log::Info("demo: bounce " + std::to_string(bounces) + Fmt(" at y=%.2f, t=%.2f s", Object().Position().y,
                                                                 GetEngine().GetTime().time));
   }

@@ -4,15 +4,19 @@
 
 #include <string>
 
+#include "platform/audio/audio_source_component.h"
 #include "platform/content.h"
 #include "platform/physics2d.h"
 
 namespace scenes {
 
-// Logs "demo: bounce N at y=…" each time its body turns from falling to rising.
+// Logs "demo: bounce N at y=…" each time its body turns from falling to rising, and
+// plays `sound` when one is set.
 class DemoBounceReporter : public platform::Component {
  public:
+  platform::Handle<platform::AudioSourceComponent> sound;
   int bounces = 0;
+  static void DeclareFields(platform::FieldList<DemoBounceReporter>& f);
   void Start() override;
   void FixedUpdate() override;
 

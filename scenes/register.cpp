@@ -1,7 +1,17 @@
 #include "scenes/register.h"
 
+#include "platform/audio/audio_source_component.h"
+#include "platform/render/register.h"
+#include "platform/ui/register.h"
 #include "scenes/demo_components.h"
+#include "scenes/demo_panel.h"
 
 namespace scenes {
-void RegisterSceneComponents() { RegisterDemoComponents(); }
+void RegisterSceneComponents() {
+  platform::RegisterRenderComponents();
+  platform::RegisterUiComponents();
+  platform::RegisterAudioComponents();
+  RegisterDemoComponents();
+  RegisterDemoPanel();
+}
 }  // namespace scenes
