@@ -150,12 +150,8 @@ TEST_F(AdOverlayTest, CountdownShowsWholeSecondsLeftAndTheAdFinishes) {
 }
 
 TEST_F(AdOverlayTest, DrawsOverEverythingOnlyWhileTheAdShows) {
-  DisplayConfig config;
-  config.headless = true;
-  config.assetsDir = NC_TEST_ASSETS;
-  std::string error;
-  auto display = Display::Create(E(), config, &error);
-  ASSERT_NE(display, nullptr) << error;
+  auto display = HeadlessDisplay();
+  ASSERT_NE(display, nullptr);
   Build(R"({ "name": "Ui", "components": [ { "type": "Canvas", "sortOrder": 1000 },
       { "type": "UiElement", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0] },
       { "type": "UiImage", "color": "#ff0000" } ] })");

@@ -156,12 +156,8 @@ TEST_F(LayoutTest, CanvasVisitsActiveObjectsParentsFirstAndSkipsNestedCanvases) 
 
 // What a canvas draws, read back from a headless display.
 TEST_F(LayoutTest, CanvasDrawsChildrenOverParentsAndSkipsInactiveOnes) {
-  DisplayConfig config;
-  config.headless = true;
-  config.assetsDir = NC_TEST_ASSETS;
-  std::string error;
-  auto display = Display::Create(E(), config, &error);
-  ASSERT_NE(display, nullptr) << error;
+  auto display = HeadlessDisplay();
+  ASSERT_NE(display, nullptr);
   Build(R"({ "name": "Ui", "components": [ { "type": "Canvas" },
         { "type": "UiElement", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0] },
         { "type": "UiImage", "color": "#ff0000" } ],

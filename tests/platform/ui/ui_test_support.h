@@ -10,6 +10,7 @@
 
 #include "platform/content.h"
 #include "platform/engine.h"
+#include "platform/render/display.h"
 #include "platform/log.h"
 #include "platform/render/register.h"
 #include "platform/render/screen.h"
@@ -65,6 +66,17 @@ class UiTest : public ::testing::Test {
   }
 
   Engine& E() { return *engine_; }
+
+  // A headless display drawing this engine's scene with the game's art.
+  std::unique_ptr<Display> HeadlessDisplay() {
+    DisplayConfig config;
+    config.headless = true;
+    config.assetsDir = NC_TEST_ASSETS;
+    std::string error;
+    auto display = Display::Create(E(), config, &error);
+    EXPECT_NE(display, nullptr) << error;
+    return display;
+  }
 
   // Places the object described by `objectJson` (content file syntax) in the scene.
   SceneObject* Build(const std::string& objectJson) {
