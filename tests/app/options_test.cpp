@@ -27,6 +27,9 @@ TEST(Options, ReadsEveryFlagInBothSpellings) {
 struct Bad {
   std::vector<std::string> args;
   const char* message;
+  friend void PrintTo(const Bad& b, std::ostream* os) {
+    for (const auto& a : b.args) *os << a << ' ';
+  }
 };
 
 class BadOptions : public ::testing::TestWithParam<Bad> {};

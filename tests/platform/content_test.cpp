@@ -111,6 +111,7 @@ TEST(Scenes, ABadSceneLeavesTheCurrentOneAndLogsWhy) {
 struct BadFile {
   const char* text;
   const char* expected;  // fragment of the message
+  friend void PrintTo(const BadFile& b, std::ostream* os) { *os << b.expected; }
 };
 
 class LoaderErrors : public ::testing::TestWithParam<BadFile> {};

@@ -47,6 +47,7 @@ struct PairCase {
   std::optional<BodyType> mover;  // the trigger that moves into the target
   std::optional<BodyType> target;
   bool targetIsTrigger;
+  friend void PrintTo(const PairCase& c, std::ostream* os) { *os << c.label; }
 };
 
 class TriggerPairs : public ::testing::TestWithParam<PairCase> {};
