@@ -118,5 +118,17 @@ TEST_F(DemoTest, TheGrannyBouncesThroughTheCoinZone) {
   EXPECT_GE(zone->enters, 1);
 }
 
+TEST_F(DemoTest, TwoHeadlessRunsAreTheSameToTheLastBit) {
+  auto finalPose = [&](const char* sub) {
+    DemoRun run(dir_ / sub);
+    run.Tap(kClickButton);
+    run.Run(4.0);
+    return run.engine.Find("Granny")->Position();
+  };
+  const Vec3 a = finalPose("a"), b = finalPose("b");
+  EXPECT_EQ(a.x, b.x);
+  EXPECT_EQ(a.y, b.y);
+}
+
 }  // namespace
 }  // namespace scenes
