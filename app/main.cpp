@@ -14,8 +14,8 @@
 #include "app/options.h"
 #include "platform/ads/ad_overlay.h"
 #include "platform/ads/house_ads.h"
-#include "platform/audio/audio_source_component.h"
 #include "platform/audio/audio.h"
+#include "platform/audio/audio_source_component.h"
 #include "platform/content.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -47,7 +47,8 @@ std::filesystem::path DataDir(const app::Options& o) {
     SDL_free(pref);
     return p;
   }
-  Log::Error(std::string("no per-user data folder (") + SDL_GetError() + "); using ./nanaclimb-data");
+  Log::Error(std::string("no per-user data folder (") + SDL_GetError() +
+             "); using ./nanaclimb-data");
   return "nanaclimb-data";
 }
 
@@ -65,7 +66,8 @@ std::string AssetsDir(const app::Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const app::ParseResult parsed = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  const app::ParseResult parsed =
+      app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.options) {
     std::fprintf(stderr, "nanaclimb: %s\n%s", parsed.error.c_str(), app::UsageText().c_str());
     return 2;
@@ -144,8 +146,10 @@ int main(int argc, char** argv) {
 
   const auto start = std::chrono::steady_clock::now();
   if (opt.headless) {
-    const uint64_t frames = opt.frames ? *opt.frames
-                                       : static_cast<uint64_t>((opt.seconds ? *opt.seconds : kDefaultHeadlessSeconds) * 60.0 + 0.5);
+    const uint64_t frames =
+        opt.frames ? *opt.frames
+                   : static_cast<uint64_t>(
+                         (opt.seconds ? *opt.seconds : kDefaultHeadlessSeconds) * 60.0 + 0.5);
     for (uint64_t i = 0; i < frames && !platform::QuitRequested(); ++i) engine.Frame();
   } else {
     using clock = std::chrono::steady_clock;
@@ -164,15 +168,17 @@ int main(int argc, char** argv) {
       if (spent < frameBudget) std::this_thread::sleep_for(frameBudget - spent);
     }
   }
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   if (!opt.screenshot.empty()) {
     if (!display || !display->SaveScreenshot(opt.screenshot)) return 1;
   }
   char summary[256];
-  std::snprintf(summary, sizeof summary, "run: scene %s, %llu frames, %.2f s game time, %.3f s wall, seed %s",
-                scene.c_str(), static_cast<unsigned long long>(engine.GetTime().frameCount),
-                engine.GetTime().time, wall, opt.seed ? std::to_string(*opt.seed).c_str() : "clock");
+  std::snprintf(summary, sizeof summary,
+                "run: scene %s, %llu frames, %.2f s game time, %.3f s wall, seed %s", scene.c_str(),
+                static_cast<unsigned long long>(engine.GetTime().frameCount), engine.GetTime().time,
+                wall, opt.seed ? std::to_string(*opt.seed).c_str() : "clock");
   Log::Info(summary);
   return 0;
 }

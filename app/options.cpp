@@ -69,7 +69,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       std::string v;
       uint64_t n = 0;
       if (!next(v)) return needValue("a number of frames");
-      if (!ParseNumber(v, n) || n == 0) return fail("--frames: '" + v + "' is not a positive whole number");
+      if (!ParseNumber(v, n) || n == 0)
+        return fail("--frames: '" + v + "' is not a positive whole number");
       o.frames = n;
     } else if (a == "--seconds") {
       std::string v;
@@ -81,7 +82,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       std::string v;
       uint32_t s = 0;
       if (!next(v)) return needValue("a number");
-      if (!ParseNumber(v, s)) return fail("--seed: '" + v + "' is not a whole number from 0 to 4294967295");
+      if (!ParseNumber(v, s))
+        return fail("--seed: '" + v + "' is not a whole number from 0 to 4294967295");
       o.seed = s;
     } else if (a == "--scene") {
       if (!next(o.scene) || o.scene.empty()) return needValue("a scene name");
@@ -103,8 +105,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!next(v)) return needValue("a size WxH");
       const size_t x = v.find('x');
       int w = 0, h = 0;
-      if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) || !ParseNumber(v.substr(x + 1), h) ||
-          w < 64 || h < 64 || w > 8192 || h > 8192)
+      if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
+          !ParseNumber(v.substr(x + 1), h) || w < 64 || h < 64 || w > 8192 || h > 8192)
         return fail("--size: '" + v + "' is not a size like 540x960 (64 to 8192 pixels a side)");
       o.width = w;
       o.height = h;

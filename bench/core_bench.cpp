@@ -49,7 +49,8 @@ class Jumper : public Component {
  public:
   Body2D* body = nullptr;
   void OnTriggerStay(BoxCollider2D& other) override {
-    if (other.Object().Layer() == 8 && body->Velocity().y <= 0) body->SetVelocity({body->Velocity().x, 5});
+    if (other.Object().Layer() == 8 && body->Velocity().y <= 0)
+      body->SetVelocity({body->Velocity().x, 5});
   }
 };
 

@@ -6,7 +6,9 @@
 
 namespace platform {
 
-Engine& Component::GetEngine() const { return object_->GetEngine(); }
+Engine& Component::GetEngine() const {
+  return object_->GetEngine();
+}
 
 bool Component::IsActiveAndEnabled() const {
   return enabled_ && !destroyed_ && object_ && object_->ActiveInHierarchy();
@@ -33,7 +35,9 @@ void Component::StopRoutine(RoutineHandle& handle) {
   handle.Reset();
 }
 
-void Component::StopAllRoutines() { GetEngine().Routines().StopOwnedBy(*this); }
+void Component::StopAllRoutines() {
+  GetEngine().Routines().StopOwnedBy(*this);
+}
 
 namespace {
 Routine DelayedCall(Component* self, void (*invoke)(Component*, const std::string&),
@@ -48,7 +52,9 @@ void Component::StartCall(CallKey key, void (*invoke)(Component*, const CallKey&
   GetEngine().Routines().Start(*this, DelayedCall(this, invoke, key, seconds), key);
 }
 
-void Component::CancelCallKey(const CallKey& key) { GetEngine().Routines().StopCalls(*this, &key); }
+void Component::CancelCallKey(const CallKey& key) {
+  GetEngine().Routines().StopCalls(*this, &key);
+}
 
 void Component::CancelAllCalls() {
   // Every delayed call carries a non-empty key; plain routines carry none.

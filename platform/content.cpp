@@ -16,21 +16,45 @@ namespace platform {
 using json = nlohmann::json;
 
 namespace {
-const json& J(const void* p) { return *static_cast<const json*>(p); }
+const json& J(const void* p) {
+  return *static_cast<const json*>(p);
+}
 }  // namespace
 
 // --- ContentValue ------------------------------------------------------------------
-bool ContentValue::IsNull() const { return J(json_).is_null(); }
-bool ContentValue::IsBool() const { return J(json_).is_boolean(); }
-bool ContentValue::IsNumber() const { return J(json_).is_number(); }
-bool ContentValue::IsString() const { return J(json_).is_string(); }
-bool ContentValue::IsArray() const { return J(json_).is_array(); }
-bool ContentValue::IsObject() const { return J(json_).is_object(); }
-bool ContentValue::AsBool() const { return J(json_).get<bool>(); }
-double ContentValue::AsNumber() const { return J(json_).get<double>(); }
-std::string ContentValue::AsString() const { return J(json_).get<std::string>(); }
-size_t ContentValue::Size() const { return J(json_).size(); }
-ContentValue ContentValue::At(size_t i) const { return ContentValue(&J(json_).at(i)); }
+bool ContentValue::IsNull() const {
+  return J(json_).is_null();
+}
+bool ContentValue::IsBool() const {
+  return J(json_).is_boolean();
+}
+bool ContentValue::IsNumber() const {
+  return J(json_).is_number();
+}
+bool ContentValue::IsString() const {
+  return J(json_).is_string();
+}
+bool ContentValue::IsArray() const {
+  return J(json_).is_array();
+}
+bool ContentValue::IsObject() const {
+  return J(json_).is_object();
+}
+bool ContentValue::AsBool() const {
+  return J(json_).get<bool>();
+}
+double ContentValue::AsNumber() const {
+  return J(json_).get<double>();
+}
+std::string ContentValue::AsString() const {
+  return J(json_).get<std::string>();
+}
+size_t ContentValue::Size() const {
+  return J(json_).size();
+}
+ContentValue ContentValue::At(size_t i) const {
+  return ContentValue(&J(json_).at(i));
+}
 bool ContentValue::Has(std::string_view key) const {
   return J(json_).is_object() && J(json_).contains(key);
 }
@@ -82,8 +106,12 @@ void ReadField(const ContentValue& v, int& out, ReadContext& ctx) {
     ctx.Fail("expected an integer, got " + v.Dump());
   out = static_cast<int>(d);
 }
-void ReadField(const ContentValue& v, float& out, ReadContext& ctx) { out = Number(v, ctx); }
-void ReadField(const ContentValue& v, double& out, ReadContext& ctx) { out = Number(v, ctx); }
+void ReadField(const ContentValue& v, float& out, ReadContext& ctx) {
+  out = Number(v, ctx);
+}
+void ReadField(const ContentValue& v, double& out, ReadContext& ctx) {
+  out = Number(v, ctx);
+}
 void ReadField(const ContentValue& v, std::string& out, ReadContext& ctx) {
   if (!v.IsString()) ctx.Fail("expected a text, got " + v.Dump());
   out = v.AsString();
@@ -170,7 +198,8 @@ class ContentLoader {
   ObjectTree BuildFile(const json& doc, bool isTemplate) {
     if (!doc.is_object()) ctx_.Fail("expected an object at the top level");
     for (auto it = doc.begin(); it != doc.end(); ++it)
-      if (it.key() != (isTemplate ? "object" : "objects")) ctx_.Fail("unknown key '" + it.key() + "'");
+      if (it.key() != (isTemplate ? "object" : "objects"))
+        ctx_.Fail("unknown key '" + it.key() + "'");
     if (isTemplate) {
       if (!doc.contains("object") || !doc["object"].is_object())
         ctx_.Fail("a template file needs one \"object\"");
@@ -357,7 +386,8 @@ bool SafeRelativePath(const std::string& p) {
   size_t start = 0;
   while (start <= p.size()) {
     const size_t end = p.find('/', start);
-    const std::string part = p.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const std::string part =
+        p.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (part.empty() || part == "." || part == "..") return false;
     if (end == std::string::npos) break;
     start = end + 1;

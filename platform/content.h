@@ -164,7 +164,7 @@ void ReadField(const ContentValue& v, TemplateRef& out, ReadContext& ctx);
 // Enumerations: an integer, or a name when the enum offers `bool ParseEnum(string_view,
 // E&)` (found by argument-dependent lookup).
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void ReadField(const ContentValue& v, E& out, ReadContext& ctx) {
   if (v.IsNumber()) {
     out = static_cast<E>(static_cast<std::underlying_type_t<E>>(v.AsNumber()));
@@ -276,7 +276,7 @@ class ComponentRegistry {
       SetHooks(*c, ComponentHooksOf<T>());
       return std::unique_ptr<Component>(std::move(c));
     };
-    if constexpr (requires(FieldList<T>& f) { T::DeclareFields(f); }) {
+    if constexpr (requires(FieldList<T> & f) { T::DeclareFields(f); }) {
       FieldList<T> list;
       T::DeclareFields(list);
       t.fields = std::move(list.Fields());

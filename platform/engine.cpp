@@ -27,8 +27,7 @@ void ForEachInTree(SceneObject* root, F&& f) {
 }
 }  // namespace
 
-Engine::Engine(EngineConfig config)
-    : config_(std::move(config)), random_(SeedPolicy::Next(1)) {
+Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(SeedPolicy::Next(1)) {
   previousCurrent_ = g_current;
   g_current = this;
   RegisterEngineComponents();
@@ -60,9 +59,13 @@ Engine& Engine::Current() {
   return *g_current;
 }
 
-bool Engine::HasCurrent() { return g_current != nullptr; }
+bool Engine::HasCurrent() {
+  return g_current != nullptr;
+}
 
-void Engine::AddFrameListener(FrameListener* l) { listeners_.push_back(l); }
+void Engine::AddFrameListener(FrameListener* l) {
+  listeners_.push_back(l);
+}
 void Engine::RemoveFrameListener(FrameListener* l) {
   listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), l), listeners_.end());
 }

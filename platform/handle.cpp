@@ -14,7 +14,9 @@ Table& TheTable() {
 }
 }  // namespace
 
-const Slot& SlotAt(uint32_t index) { return TheTable().slots[index]; }
+const Slot& SlotAt(uint32_t index) {
+  return TheTable().slots[index];
+}
 
 uint32_t Acquire(Tracked* target, uint32_t* generation) {
   Table& t = TheTable();

@@ -70,8 +70,8 @@ class Handle {
     }
   }
   template <class U>
-    requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
-  Handle(const Handle<U>& other) : Handle(static_cast<T*>(other.Get())) {}
+  requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>) Handle(const Handle<U>& other)
+      : Handle(static_cast<T*>(other.Get())) {}
 
   // The target, or null once it has been destroyed.
   T* Get() const {

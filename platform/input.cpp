@@ -8,8 +8,8 @@ namespace platform {
 
 std::optional<Key> KeyFromName(std::string_view name) {
   static constexpr std::pair<std::string_view, Key> kNames[] = {
-      {"A", Key::A},         {"D", Key::D},         {"Space", Key::Space}, {"Escape", Key::Escape},
-      {"Enter", Key::Enter}, {"Left", Key::Left},   {"Right", Key::Right}, {"Up", Key::Up},
+      {"A", Key::A},         {"D", Key::D},       {"Space", Key::Space}, {"Escape", Key::Escape},
+      {"Enter", Key::Enter}, {"Left", Key::Left}, {"Right", Key::Right}, {"Up", Key::Up},
       {"Down", Key::Down},   {"F11", Key::F11}};
   for (const auto& [n, k] : kNames)
     if (n == name) return k;

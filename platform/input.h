@@ -81,8 +81,12 @@ class Input {
 // the autopilot; the autopilot may also call the Input setters directly each frame.
 class ScriptedInput {
  public:
-  void KeyDown(uint64_t frame, Key k) { At(frame).push_back([k](Input& in) { in.SetKey(k, true); }); }
-  void KeyUp(uint64_t frame, Key k) { At(frame).push_back([k](Input& in) { in.SetKey(k, false); }); }
+  void KeyDown(uint64_t frame, Key k) {
+    At(frame).push_back([k](Input& in) { in.SetKey(k, true); });
+  }
+  void KeyUp(uint64_t frame, Key k) {
+    At(frame).push_back([k](Input& in) { in.SetKey(k, false); });
+  }
   void Tilt(uint64_t frame, Vec3 g) {
     At(frame).push_back([g](Input& in) { in.SetScriptedAcceleration(g); });
   }

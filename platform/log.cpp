@@ -36,8 +36,12 @@ void WriteLogLine(LogLevel level, std::string_view text) {
 }
 
 namespace Log {
-void Info(std::string_view text) { WriteLogLine(LogLevel::Info, text); }
-void Error(std::string_view text) { WriteLogLine(LogLevel::Error, text); }
+void Info(std::string_view text) {
+  WriteLogLine(LogLevel::Info, text);
+}
+void Error(std::string_view text) {
+  WriteLogLine(LogLevel::Error, text);
+}
 
 bool SetFile(const std::string& path) {
   LogState& s = State();
@@ -52,10 +56,14 @@ bool SetFile(const std::string& path) {
   return true;
 }
 
-void SetQuiet(bool quiet) { State().quiet = quiet; }
+void SetQuiet(bool quiet) {
+  State().quiet = quiet;
+}
 }  // namespace Log
 
-LogCapture::LogCapture() { State().captures.push_back(this); }
+LogCapture::LogCapture() {
+  State().captures.push_back(this);
+}
 
 LogCapture::~LogCapture() {
   auto& c = State().captures;

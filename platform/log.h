@@ -46,7 +46,9 @@ class LogCapture {
   const std::vector<LogLine>& Lines() const { return lines_; }
   // True when some captured line of `level` contains `fragment`.
   bool Contains(std::string_view fragment, LogLevel level = LogLevel::Info) const;
-  bool ContainsError(std::string_view fragment) const { return Contains(fragment, LogLevel::Error); }
+  bool ContainsError(std::string_view fragment) const {
+    return Contains(fragment, LogLevel::Error);
+  }
   void Clear() { lines_.clear(); }
 
  private:

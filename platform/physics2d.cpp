@@ -12,19 +12,26 @@
 namespace platform {
 
 bool ParseEnum(std::string_view name, BodyType& out) {
-  if (name == "Dynamic") out = BodyType::Dynamic;
-  else if (name == "Kinematic") out = BodyType::Kinematic;
-  else if (name == "Static") out = BodyType::Static;
-  else return false;
+  if (name == "Dynamic")
+    out = BodyType::Dynamic;
+  else if (name == "Kinematic")
+    out = BodyType::Kinematic;
+  else if (name == "Static")
+    out = BodyType::Static;
+  else
+    return false;
   return true;
 }
 
 namespace {
 b2BodyType ToB2(BodyType t) {
   switch (t) {
-    case BodyType::Dynamic: return b2_dynamicBody;
-    case BodyType::Kinematic: return b2_kinematicBody;
-    case BodyType::Static: return b2_staticBody;
+    case BodyType::Dynamic:
+      return b2_dynamicBody;
+    case BodyType::Kinematic:
+      return b2_kinematicBody;
+    case BodyType::Static:
+      return b2_staticBody;
   }
   return b2_staticBody;
 }
@@ -91,8 +98,10 @@ struct Physics2D::Impl {
   void LocalCorners(const BoxCollider2D& c, b2Body* body, Vec2 out[4]) const {
     const Affine& m = c.Object().WorldMatrix();
     const Vec2 h = c.size * 0.5f;
-    const Vec2 corners[4] = {{c.offset.x - h.x, c.offset.y - h.y}, {c.offset.x + h.x, c.offset.y - h.y},
-                             {c.offset.x + h.x, c.offset.y + h.y}, {c.offset.x - h.x, c.offset.y + h.y}};
+    const Vec2 corners[4] = {{c.offset.x - h.x, c.offset.y - h.y},
+                             {c.offset.x + h.x, c.offset.y - h.y},
+                             {c.offset.x + h.x, c.offset.y + h.y},
+                             {c.offset.x - h.x, c.offset.y + h.y}};
     const b2Transform& xf = body->GetTransform();
     for (int i = 0; i < 4; ++i) {
       const Vec3 w = m.Apply(Vec3{corners[i], 0});
@@ -110,7 +119,8 @@ struct Physics2D::Impl {
     for (int i = 0; i < 4; ++i) v[i] = b2Vec2(c.localVerts_[i].x, c.localVerts_[i].y);
     // A box squashed to nothing (zero size, a quarter spin) keeps a tiny extent so that
     // Box2D accepts it; it overlaps nothing that matters.
-    const float area = std::fabs((v[1] - v[0]).x * (v[3] - v[0]).y - (v[1] - v[0]).y * (v[3] - v[0]).x);
+    const float area =
+        std::fabs((v[1] - v[0]).x * (v[3] - v[0]).y - (v[1] - v[0]).y * (v[3] - v[0]).x);
     b2PolygonShape shape;
     if (area < 1e-6f) {
       const b2Vec2 centre = 0.25f * (v[0] + v[1] + v[2] + v[3]);
@@ -168,7 +178,8 @@ struct Physics2D::Impl {
       if (xf.p.x != p.x || xf.p.y != p.y || std::fabs(xf.q.GetAngle() - angle) > 1e-6f)
         body->SetTransform(b2Vec2(p.x, p.y), angle);
     }
-    const bool ownerChanged = owner != c.attachedTo_ || !c.fixture_ || c.fixture_->GetBody() != body;
+    const bool ownerChanged =
+        owner != c.attachedTo_ || !c.fixture_ || c.fixture_->GetBody() != body;
     const uint64_t v = c.Object().TransformVersion();
     const uint64_t bv = owner ? owner->Object().TransformVersion() : 0;
     if (!ownerChanged && !c.dirty_ && v == c.syncedVersion_ && bv == c.bodyVersion_) return;
@@ -176,7 +187,8 @@ struct Physics2D::Impl {
     LocalCorners(c, body, verts);
     bool same = !ownerChanged && !c.dirty_;
     for (int i = 0; same && i < 4; ++i)
-      same = std::fabs(verts[i].x - c.localVerts_[i].x) < 1e-5f && std::fabs(verts[i].y - c.localVerts_[i].y) < 1e-5f;
+      same = std::fabs(verts[i].x - c.localVerts_[i].x) < 1e-5f &&
+             std::fabs(verts[i].y - c.localVerts_[i].y) < 1e-5f;
     c.syncedVersion_ = v;
     c.bodyVersion_ = bv;
     if (same) return;
@@ -207,9 +219,12 @@ struct Physics2D::Impl {
         if (!hs || !ho || !r->ActiveInHierarchy()) return;
         Component* c = comps[i].get();
         if (!c->IsAlive() || !c->IsActiveAndEnabled()) continue;
-        if (kind == 0) c->OnTriggerEnter(*other);
-        else if (kind == 1) c->OnTriggerStay(*other);
-        else c->OnTriggerExit(*other);
+        if (kind == 0)
+          c->OnTriggerEnter(*other);
+        else if (kind == 1)
+          c->OnTriggerStay(*other);
+        else
+          c->OnTriggerExit(*other);
       }
     }
   }
@@ -243,7 +258,8 @@ struct Physics2D::Impl {
         BoxCollider2D* o = ColliderOf(f);
         if (o == c || f->GetBody() == bodyA) continue;
         if (!Collide(c->Object().Layer(), o->Object().Layer())) continue;
-        const Key key = c->order_ < o->order_ ? Key{c->order_, o->order_} : Key{o->order_, c->order_};
+        const Key key =
+            c->order_ < o->order_ ? Key{c->order_, o->order_} : Key{o->order_, c->order_};
         if (current.count(key)) continue;
         if (!b2TestOverlap(c->fixture_->GetShape(), 0, f->GetShape(), 0, bodyA->GetTransform(),
                            f->GetBody()->GetTransform()))
@@ -272,13 +288,17 @@ Vec2 Physics2D::Gravity() const {
   const b2Vec2 g = impl_->world.GetGravity();
   return {g.x, g.y};
 }
-void Physics2D::SetGravity(Vec2 g) { impl_->world.SetGravity(b2Vec2(g.x, g.y)); }
+void Physics2D::SetGravity(Vec2 g) {
+  impl_->world.SetGravity(b2Vec2(g.x, g.y));
+}
 
 void Physics2D::SetLayersCollide(int a, int b, bool collide) {
   if (a < 0 || a > 31 || b < 0 || b > 31) return;
   auto set = [&](int x, int y) {
-    if (collide) impl_->layerMask[x] |= (1u << y);
-    else impl_->layerMask[x] &= ~(1u << y);
+    if (collide)
+      impl_->layerMask[x] |= (1u << y);
+    else
+      impl_->layerMask[x] &= ~(1u << y);
   };
   set(a, b);
   set(b, a);
@@ -334,7 +354,9 @@ std::vector<BoxCollider2D*> Physics2D::OverlapPoint(Vec2 p) const {
   return q.hits;
 }
 
-size_t Physics2D::TriggerPairCount() const { return impl_->pairs.size(); }
+size_t Physics2D::TriggerPairCount() const {
+  return impl_->pairs.size();
+}
 
 // --- Body2D --------------------------------------------------------------------------
 

@@ -48,7 +48,9 @@ struct Bounds2D {
   Vec2 min, max;
   Vec2 Center() const { return (min + max) * 0.5f; }
   Vec2 Size() const { return max - min; }
-  bool Contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+  bool Contains(Vec2 p) const {
+    return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+  }
 };
 
 class Physics2D {
@@ -148,13 +150,13 @@ class BoxCollider2D final : public Component {
   friend class Physics2D;
   friend class Body2D;
   b2Fixture* fixture_ = nullptr;
-  b2Body* ownBody_ = nullptr;       // the static body of a collider without Body2D
-  Body2D* attachedTo_ = nullptr;    // valid while fixture_ belongs to its body
-  Vec2 localVerts_[4]{};            // the box in its body's frame, as built
+  b2Body* ownBody_ = nullptr;     // the static body of a collider without Body2D
+  Body2D* attachedTo_ = nullptr;  // valid while fixture_ belongs to its body
+  Vec2 localVerts_[4]{};          // the box in its body's frame, as built
   uint64_t syncedVersion_ = 0;
   uint64_t bodyVersion_ = 0;
   bool dirty_ = true;
-  uint32_t order_ = 0;              // registration order, for stable contact order
+  uint32_t order_ = 0;  // registration order, for stable contact order
 };
 
 }  // namespace platform

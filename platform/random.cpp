@@ -8,7 +8,8 @@ namespace {
 // 53 random bits into [0, 1).
 double Unit53(std::mt19937& g) {
   const uint64_t a = g() >> 5, b = g() >> 6;
-  return (static_cast<double>(a) * 67108864.0 + static_cast<double>(b)) * (1.0 / 9007199254740992.0);
+  return (static_cast<double>(a) * 67108864.0 + static_cast<double>(b)) *
+         (1.0 / 9007199254740992.0);
 }
 
 struct SeedState {
@@ -50,11 +51,19 @@ int32_t GameRandom::Next(int32_t minValue, int32_t maxValue) {
   return static_cast<int32_t>(static_cast<int64_t>(minValue) + static_cast<int64_t>(offset));
 }
 
-double GameRandom::NextDouble() { return Unit53(gen_); }
+double GameRandom::NextDouble() {
+  return Unit53(gen_);
+}
 
-void SeedPolicy::Fix(uint32_t seed) { Seeds() = {true, seed}; }
-void SeedPolicy::Release() { Seeds().fixed = false; }
-bool SeedPolicy::IsFixed() { return Seeds().fixed; }
+void SeedPolicy::Fix(uint32_t seed) {
+  Seeds() = {true, seed};
+}
+void SeedPolicy::Release() {
+  Seeds().fixed = false;
+}
+bool SeedPolicy::IsFixed() {
+  return Seeds().fixed;
+}
 uint32_t SeedPolicy::Next(uint32_t salt) {
   const SeedState& s = Seeds();
   if (!s.fixed) return ClockSeed() ^ (salt * 2654435761u);

@@ -60,8 +60,12 @@ RoutineScheduler::~RoutineScheduler() {
     if (s.coro) s.coro.destroy();
 }
 
-double RoutineScheduler::Now() const { return engine_.GetTime().time; }
-uint64_t RoutineScheduler::Frame() const { return engine_.GetTime().frameCount; }
+double RoutineScheduler::Now() const {
+  return engine_.GetTime().time;
+}
+uint64_t RoutineScheduler::Frame() const {
+  return engine_.GetTime().frameCount;
+}
 
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine, std::string callKey) {
   Routine::Handle coro = routine.Release();
@@ -106,7 +110,9 @@ void RoutineScheduler::Stop(const RoutineHandle& h) {
   }
 }
 
-void RoutineScheduler::StopOwnedBy(const Component& owner) { StopCalls(owner, nullptr); }
+void RoutineScheduler::StopOwnedBy(const Component& owner) {
+  StopCalls(owner, nullptr);
+}
 
 void RoutineScheduler::StopCalls(const Component& owner, const std::string* callKey) {
   for (uint32_t i = 1; i < slots_.size(); ++i) {

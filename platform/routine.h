@@ -94,7 +94,10 @@ class RoutineHandle {
   RoutineHandle() = default;
   bool IsRunning() const;
   explicit operator bool() const { return IsRunning(); }
-  void Reset() { index_ = generation_ = 0; scheduler_ = nullptr; }
+  void Reset() {
+    index_ = generation_ = 0;
+    scheduler_ = nullptr;
+  }
 
  private:
   friend class RoutineScheduler;

@@ -43,7 +43,7 @@ class RoutineScheduler {
     const Component* owner = nullptr;
     uint32_t generation = 1;
     uint64_t suspendedFrame = 0;
-    bool running = false;      // inside resume()
+    bool running = false;  // inside resume()
     bool stopRequested = false;
     std::string callKey;
   };

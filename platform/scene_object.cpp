@@ -12,7 +12,9 @@ SceneObject::SceneObject(Engine& engine, std::string name)
 
 SceneObject::~SceneObject() = default;
 
-void SceneObject::SetLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void SceneObject::SetLayer(int layer) {
+  layer_ = std::clamp(layer, 0, 31);
+}
 
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
@@ -32,7 +34,9 @@ void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
   for (size_t i = 0; i < children_.size(); ++i) children_[i]->UpdateActiveInHierarchy(now);
 }
 
-void SceneObject::SetSurviveLoads(bool survive) { Root()->surviveLoads_ = survive; }
+void SceneObject::SetSurviveLoads(bool survive) {
+  Root()->surviveLoads_ = survive;
+}
 bool SceneObject::SurvivesLoads() const {
   const SceneObject* o = this;
   while (o->parent_) o = o->parent_;

@@ -21,7 +21,9 @@ void DemoBounceReporter::DeclareFields(FieldList<DemoBounceReporter>& f) {
   f.Add("sound", &DemoBounceReporter::sound);
 }
 
-void DemoBounceReporter::Start() { body_ = Object().GetComponent<Body2D>(); }
+void DemoBounceReporter::Start() {
+  body_ = Object().GetComponent<Body2D>();
+}
 
 void DemoBounceReporter::FixedUpdate() {
   if (!body_) return;
@@ -29,13 +31,15 @@ void DemoBounceReporter::FixedUpdate() {
   if (lastVy_ < -0.5f && vy > 0.5f) {
     ++bounces;
     if (sound) sound->Play();
-    Log::Info("demo: bounce " + std::to_string(bounces) + Fmt(" at y=%.2f, t=%.2f s", Object().Position().y,
-                                                                GetEngine().GetTime().time));
+    Log::Info("demo: bounce " + std::to_string(bounces) +
+              Fmt(" at y=%.2f, t=%.2f s", Object().Position().y, GetEngine().GetTime().time));
   }
   lastVy_ = vy;
 }
 
-void DemoZone::DeclareFields(FieldList<DemoZone>& f) { f.Add("label", &DemoZone::label); }
+void DemoZone::DeclareFields(FieldList<DemoZone>& f) {
+  f.Add("label", &DemoZone::label);
+}
 
 void DemoZone::OnTriggerEnter(BoxCollider2D& other) {
   ++enters;
@@ -49,9 +53,13 @@ void DemoZone::OnTriggerExit(BoxCollider2D& other) {
             Fmt(" at t=%.2f s", GetEngine().GetTime().time));
 }
 
-void DemoTicker::DeclareFields(FieldList<DemoTicker>& f) { f.Add("interval", &DemoTicker::interval); }
+void DemoTicker::DeclareFields(FieldList<DemoTicker>& f) {
+  f.Add("interval", &DemoTicker::interval);
+}
 
-void DemoTicker::Start() { StartRoutine(Tick()); }
+void DemoTicker::Start() {
+  StartRoutine(Tick());
+}
 
 Routine DemoTicker::Tick() {
   for (;;) {
@@ -60,11 +68,14 @@ Routine DemoTicker::Tick() {
     Vec3 e = Object().LocalEuler();
     e.z += 15;
     Object().SetLocalEuler(e);
-    Log::Info("demo: routine tick " + std::to_string(ticks) + Fmt(" at t=%.2f s", GetEngine().GetTime().time));
+    Log::Info("demo: routine tick " + std::to_string(ticks) +
+              Fmt(" at t=%.2f s", GetEngine().GetTime().time));
   }
 }
 
-void DemoScroller::DeclareFields(FieldList<DemoScroller>& f) { f.Add("speed", &DemoScroller::speed); }
+void DemoScroller::DeclareFields(FieldList<DemoScroller>& f) {
+  f.Add("speed", &DemoScroller::speed);
+}
 
 void DemoScroller::Update() {
   auto* r = Object().GetComponent<TiledRenderer>();

@@ -37,7 +37,8 @@ void DemoPanel::Start() {
   }
   AdsService& ads = AdsService::Current();
   if (ads.IsSupported() && !ads.IsInitialized()) {
-    const AdsConfigResult config = LoadAdsConfig(GetEngine().GetContent().PathOf(kAdsConfigRelativePath));
+    const AdsConfigResult config =
+        LoadAdsConfig(GetEngine().GetContent().PathOf(kAdsConfigRelativePath));
     if (config.config) {
       ads.Initialize(config.config->gameId, config.config->isTest);
     } else {
@@ -84,7 +85,8 @@ void DemoPanel::OnWatchAd() {
   Handle<DemoPanel> self(this);
   ads.Show("demo", [self](AdResult result) {
     Log::Info("demo: ad ended: " + std::string(AdResultName(result)));
-    if (self && self->adLabel) self->adLabel->SetText("Last ad: " + std::string(AdResultName(result)));
+    if (self && self->adLabel)
+      self->adLabel->SetText("Last ad: " + std::string(AdResultName(result)));
   });
 }
 
@@ -93,7 +95,9 @@ void DemoPanel::ShowClicks(int clicks) {
 }
 
 void DemoPanel::ShowVolume(float value) {
-  if (volumeLabel) volumeLabel->SetText("Volume " + std::to_string(static_cast<int>(std::lround(value * 100))) + "%");
+  if (volumeLabel)
+    volumeLabel->SetText("Volume " + std::to_string(static_cast<int>(std::lround(value * 100))) +
+                         "%");
 }
 
 void RegisterDemoPanel() {

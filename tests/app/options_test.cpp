@@ -1,15 +1,15 @@
+#include "app/options.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include "app/options.h"
 
 namespace app {
 namespace {
 
 TEST(Options, ReadsEveryFlagInBothSpellings) {
-  const ParseResult r = ParseOptions({"--headless", "--frames", "120", "--scene=Game", "--seed", "42",
-                                      "--screenshot", "out.png", "--data-dir=/tmp/d", "--ads=skip",
-                                      "--autoplay", "--size", "1080x1920"});
+  const ParseResult r = ParseOptions({"--headless", "--frames", "120", "--scene=Game", "--seed",
+                                      "42", "--screenshot", "out.png", "--data-dir=/tmp/d",
+                                      "--ads=skip", "--autoplay", "--size", "1080x1920"});
   ASSERT_TRUE(r.options) << r.error;
   const Options& o = *r.options;
   EXPECT_TRUE(o.headless);

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return new platform::Engine({"", 1.0f / 60.0f});
   }();
   try {
-    engine->GetContent().BuildSceneFromText(std::string(reinterpret_cast<const char*>(data), size), "fuzz.json");
+    engine->GetContent().BuildSceneFromText(std::string(reinterpret_cast<const char*>(data), size),
+                                            "fuzz.json");
   } catch (const platform::ContentError&) {
   }
   return 0;

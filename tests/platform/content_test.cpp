@@ -131,24 +131,32 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadFile{R"({"objects": [ {"name": "A", "components": [ {"type": "Nope"} ]} ]})",
                 "scenes/bad.json: A: components[0]: unknown component type 'Nope'"},
-        BadFile{R"({"objects": [ {"name": "A", "components": [ {"type": "Recorder", "lable": "x"} ]} ]})",
-                "scenes/bad.json: A: Recorder.lable: unknown field"},
-        BadFile{R"({"objects": [ {"name": "A", "children": [ {"name": "B", "components": [ {"type": "Recorder", "label": 3} ]} ]} ]})",
-                "scenes/bad.json: A/B: Recorder.label: expected a text, got 3"},
-        BadFile{R"({"objects": [ {"name": "A", "components": [ {"type": "Pointer", "target": "A/Missing"} ]} ]})",
-                "scenes/bad.json: A: Pointer.target: no object at path 'A/Missing'"},
-        BadFile{R"({"objects": [ {"name": "A", "components": [ {"type": "Pointer", "outside": "A"} ]} ]})",
-                "Pointer.outside: object 'A' has no component of the referenced type"},
-        BadFile{R"({"objects": [ {"name": "A", "components": [ {"type": "Pointer", "speeds": [1, "x"]} ]} ]})",
-                "Pointer.speeds[1]: expected a number"},
-        BadFile{R"({"objects": [ {"name": "A", "components": [ {"type": "Pointer", "nextTemplate": "templates/none"} ]} ]})",
-                "templates/none.json: cannot open"},
-        BadFile{R"({"objects": [ {"name": "A", "colour": 1} ]})", "scenes/bad.json: A: colour: unknown key"},
+        BadFile{
+            R"({"objects": [ {"name": "A", "components": [ {"type": "Recorder", "lable": "x"} ]} ]})",
+            "scenes/bad.json: A: Recorder.lable: unknown field"},
+        BadFile{
+            R"({"objects": [ {"name": "A", "children": [ {"name": "B", "components": [ {"type": "Recorder", "label": 3} ]} ]} ]})",
+            "scenes/bad.json: A/B: Recorder.label: expected a text, got 3"},
+        BadFile{
+            R"({"objects": [ {"name": "A", "components": [ {"type": "Pointer", "target": "A/Missing"} ]} ]})",
+            "scenes/bad.json: A: Pointer.target: no object at path 'A/Missing'"},
+        BadFile{
+            R"({"objects": [ {"name": "A", "components": [ {"type": "Pointer", "outside": "A"} ]} ]})",
+            "Pointer.outside: object 'A' has no component of the referenced type"},
+        BadFile{
+            R"({"objects": [ {"name": "A", "components": [ {"type": "Pointer", "speeds": [1, "x"]} ]} ]})",
+            "Pointer.speeds[1]: expected a number"},
+        BadFile{
+            R"({"objects": [ {"name": "A", "components": [ {"type": "Pointer", "nextTemplate": "templates/none"} ]} ]})",
+            "templates/none.json: cannot open"},
+        BadFile{R"({"objects": [ {"name": "A", "colour": 1} ]})",
+                "scenes/bad.json: A: colour: unknown key"},
         BadFile{R"({"objects": [ {"name": "A", "layer": 40} ]})", "A: layer: layer must be 0..31"},
         BadFile{R"({"objects": [ {"name": "A/B"} ]})", "must be non-empty and contain no '/'"},
         BadFile{R"({"objects": [ {"template": "../secrets"} ]})", "bad template path '../secrets'"},
-        BadFile{R"({"objects": [ {"name": "A", "components": [ {"type": "Body2D", "bodyType": "Floaty"} ]} ]})",
-                "A: Body2D.bodyType: unknown value \"Floaty\""},
+        BadFile{
+            R"({"objects": [ {"name": "A", "components": [ {"type": "Body2D", "bodyType": "Floaty"} ]} ]})",
+            "A: Body2D.bodyType: unknown value \"Floaty\""},
         BadFile{R"({"objects": [ {"name": "A", })", "scenes/bad.json: not valid JSON"},
         BadFile{R"({"scene": []})", "scenes/bad.json: unknown key 'scene'"}));
 

@@ -29,8 +29,8 @@ TEST(FrameOrder, SceneCreatesEveryObjectBeforeAnyStart) {
   ASSERT_TRUE(engine->LoadSceneNow("three_recorders"));
   engine->Frame();
   const auto& j = Journal();
-  auto firstStart = std::find_if(j.begin(), j.end(),
-                                 [](const std::string& e) { return e.ends_with(".start"); });
+  auto firstStart =
+      std::find_if(j.begin(), j.end(), [](const std::string& e) { return e.ends_with(".start"); });
   ASSERT_NE(firstStart, j.end());
   for (const char* label : {"a", "b", "c"}) {
     auto created = std::find(j.begin(), j.end(), std::string(label) + ".create");

@@ -66,18 +66,23 @@ TEST_P(TriggerPairs, EnterStayExitForEveryBodyKind) {
   mover->SetPosition({5, 0, 0});
   engine->Frame();
   engine->Frame();
-  EXPECT_THAT(Contacts("m"), ElementsAre("m.enter:t", "m.stay:t", "m.stay:t", "m.exit:t")) << c.label;
-  EXPECT_THAT(Contacts("t"), ElementsAre("t.enter:m", "t.stay:m", "t.stay:m", "t.exit:m")) << c.label;
+  EXPECT_THAT(Contacts("m"), ElementsAre("m.enter:t", "m.stay:t", "m.stay:t", "m.exit:t"))
+      << c.label;
+  EXPECT_THAT(Contacts("t"), ElementsAre("t.enter:m", "t.stay:m", "t.stay:m", "t.exit:m"))
+      << c.label;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, TriggerPairs,
-    ::testing::Values(PairCase{"dynamic trigger vs static", BodyType::Dynamic, BodyType::Static, false},
-                      PairCase{"kinematic trigger vs static", BodyType::Kinematic, BodyType::Static, false},
-                      PairCase{"static trigger vs static", BodyType::Static, BodyType::Static, false},
-                      PairCase{"trigger without body vs collider without body", std::nullopt, std::nullopt, false},
-                      PairCase{"kinematic trigger vs kinematic trigger", BodyType::Kinematic, BodyType::Kinematic, true},
-                      PairCase{"static trigger vs dynamic", BodyType::Static, BodyType::Dynamic, false}),
+    ::testing::Values(
+        PairCase{"dynamic trigger vs static", BodyType::Dynamic, BodyType::Static, false},
+        PairCase{"kinematic trigger vs static", BodyType::Kinematic, BodyType::Static, false},
+        PairCase{"static trigger vs static", BodyType::Static, BodyType::Static, false},
+        PairCase{"trigger without body vs collider without body", std::nullopt, std::nullopt,
+                 false},
+        PairCase{"kinematic trigger vs kinematic trigger", BodyType::Kinematic, BodyType::Kinematic,
+                 true},
+        PairCase{"static trigger vs dynamic", BodyType::Static, BodyType::Dynamic, false}),
     [](const auto& info) {
       std::string s = info.param.label;
       for (char& ch : s)

@@ -41,7 +41,9 @@ class Recorder : public Component {
   void Log(const std::string& hook) { Journal().push_back(label + "." + hook); }
 };
 
-inline void RegisterTestComponents() { ComponentRegistry::Global().Register<Recorder>("Recorder"); }
+inline void RegisterTestComponents() {
+  ComponentRegistry::Global().Register<Recorder>("Recorder");
+}
 
 inline std::unique_ptr<Engine> MakeEngine() {
   RegisterTestComponents();
