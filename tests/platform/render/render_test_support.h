@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <iterator>
+#include <unistd.h>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -48,9 +50,19 @@ inline std::string TestAssetsDir() {
                                                          {"art/halves.svg", kHalves},
                                                          {"art/bands.svg", kBands},
                                                          {"art/broken.svg", "<svg this is not"}};
-    for (const auto& [name, text] : files) std::ofstream(root / name) << text;
-    fs::copy_file(fs::path(NC_TEST_ASSETS) / "fonts/DejaVuSans-Bold.ttf",
-                  root / "fonts/DejaVuSans-Bold.ttf", fs::copy_options::overwrite_existing);
+    // CTest runs tests in parallel processes that share this folder: each file is
+    // written under a name of this process and renamed into place, so a reader never
+    // sees a half-written file.
+    const std::string suffix = ".tmp" + std::to_string(::getpid());
+    auto install = [&](const fs::path& target, const std::string& bytes) {
+      const fs::path temp = target.string() + suffix;
+      std::ofstream(temp, std::ios::binary) << bytes;
+      fs::rename(temp, target);
+    };
+    for (const auto& [name, text] : files) install(root / name, text);
+    std::ifstream font(fs::path(NC_TEST_ASSETS) / "fonts/DejaVuSans-Bold.ttf", std::ios::binary);
+    install(root / "fonts/DejaVuSans-Bold.ttf",
+            std::string(std::istreambuf_iterator<char>(font), std::istreambuf_iterator<char>()));
     return root.string();
   }();
   return dir;
