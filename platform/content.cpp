@@ -470,8 +470,14 @@ ObjectTree Content::BuildSceneFromText(const std::string& text, const std::strin
 }
 
 namespace {
+struct ClonedComponent {
+  const Component* from;
+  Component* to;
+  const ComponentType* type;
+};
+
 void CloneObjects(Engine& engine, const SceneObject& src, SceneObject* parent, ObjectTree& out,
-                  CloneMap& map, std::vector<std::pair<const Component*, Component*>>& comps) {
+                  CloneMap& map, std::vector<ClonedComponent>& comps) {
   out.objects.push_back(SceneInternals::NewObject(engine, src.Name()));
   SceneObject* o = out.objects.back().get();
   map.Add(&src, o);
@@ -493,7 +499,7 @@ void CloneObjects(Engine& engine, const SceneObject& src, SceneObject* parent, O
     Component* copy = SceneInternals::AddComponent(*o, t->create());
     SceneInternals::SetEnabledFlag(*copy, c->Enabled());
     map.Add(c.get(), copy);
-    comps.emplace_back(c.get(), copy);
+    comps.push_back({c.get(), copy, t});
   }
   for (const SceneObject* child : src.Children())
     if (!child->IsDestroyed()) CloneObjects(engine, *child, o, out, map, comps);
@@ -503,14 +509,12 @@ void CloneObjects(Engine& engine, const SceneObject& src, SceneObject* parent, O
 ObjectTree Content::CloneTree(const SceneObject& source) {
   ObjectTree out;
   CloneMap map;
-  std::vector<std::pair<const Component*, Component*>> comps;
+  std::vector<ClonedComponent> comps;
   CloneObjects(engine_, source, nullptr, out, map, comps);
   out.roots.push_back(out.objects.front().get());
   // Fields after every object exists, so references into the tree find their copies.
-  for (auto& [from, to] : comps) {
-    const ComponentType* t = ComponentRegistry::Global().Find(std::type_index(typeid(*from)));
-    for (const FieldInfo& f : t->fields) f.copy(*from, *to, map);
-  }
+  for (const ClonedComponent& c : comps)
+    for (const FieldInfo& f : c.type->fields) f.copy(*c.from, *c.to, map);
   return out;
 }
 

@@ -178,7 +178,6 @@ class Engine {
   std::string sceneName_;
   std::string pendingScene_;
   bool hasPendingScene_ = false;
-  bool listsDirty_ = false;
   Engine* previousCurrent_ = nullptr;
 };
 

@@ -150,8 +150,21 @@ struct Physics2D::Impl {
     b.body_->SetMassData(&md);
   }
 
+  // The body a collider hangs on changes only when a body comes or goes (the structure
+  // version), when the collider is rebuilt, or when its object moves in the hierarchy
+  // (which bumps its transform version); otherwise the ancestor walk is skipped.
+  Body2D* OwnerOf(BoxCollider2D& c) const {
+    const uint64_t v = c.Object().TransformVersion();
+    if (c.dirty_ || c.ownerStructure_ != structureVersion || c.ownerVersion_ != v) {
+      c.owner_ = FindBody(c);
+      c.ownerStructure_ = structureVersion;
+      c.ownerVersion_ = v;
+    }
+    return c.owner_;
+  }
+
   void SyncCollider(BoxCollider2D& c) {
-    Body2D* owner = FindBody(c);
+    Body2D* owner = OwnerOf(c);
     b2Body* body;
     if (owner) {
       if (c.ownBody_) {

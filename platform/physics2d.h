@@ -155,6 +155,9 @@ class BoxCollider2D final : public Component {
   Vec2 localVerts_[4]{};          // the box in its body's frame, as built
   uint64_t syncedVersion_ = 0;
   uint64_t bodyVersion_ = 0;
+  Body2D* owner_ = nullptr;         // cached result of the ancestor walk, see OwnerOf
+  uint64_t ownerStructure_ = 0;
+  uint64_t ownerVersion_ = 0;
   bool dirty_ = true;
   uint32_t order_ = 0;  // registration order, for stable contact order
 };
