@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -22,14 +23,19 @@
 #include "platform/render/display.h"
 #include "platform/render/system.h"
 #include "platform/store/file_store.h"
+#include "scenes/autopilot.h"
 #include "scenes/register.h"
+#include "scenes/run_monitor.h"
 
 namespace {
 
 namespace Log = platform::Log;
 
-constexpr const char* kDefaultScene = "Demo";
+constexpr const char* kDefaultScene = "Game";
 constexpr double kDefaultHeadlessSeconds = 10.0;
+// An autoplay run without a bound ends at the character's death; this caps a run that
+// never dies (game time).
+constexpr double kAutoplayCapSeconds = 3600.0;
 
 // Feeds the ads service the run's unscaled clock at the start of every frame, so that
 // ad results reach the game at a fixed point of the main loop.
@@ -143,14 +149,21 @@ int main(int argc, char** argv) {
 
   const std::string scene = opt.scene.empty() ? kDefaultScene : opt.scene;
   if (!engine.LoadSceneNow(scene)) return 1;
+  std::unique_ptr<scenes::Autopilot> autopilot;
+  if (opt.autoplay) autopilot = std::make_unique<scenes::Autopilot>(engine);
+  scenes::RunMonitor monitor(engine);
 
   const auto start = std::chrono::steady_clock::now();
   if (opt.headless) {
-    const uint64_t frames =
-        opt.frames ? *opt.frames
-                   : static_cast<uint64_t>(
-                         (opt.seconds ? *opt.seconds : kDefaultHeadlessSeconds) * 60.0 + 0.5);
-    for (uint64_t i = 0; i < frames && !platform::QuitRequested(); ++i) engine.Frame();
+    const double seconds = opt.seconds   ? *opt.seconds
+                           : opt.autoplay ? kAutoplayCapSeconds
+                                          : kDefaultHeadlessSeconds;
+    const uint64_t frames = opt.frames ? *opt.frames : static_cast<uint64_t>(seconds * 60.0 + 0.5);
+    const bool untilDeath = opt.autoplay;
+    for (uint64_t i = 0; i < frames && !platform::QuitRequested(); ++i) {
+      engine.Frame();
+      if (untilDeath && monitor.Ended()) break;
+    }
   } else {
     using clock = std::chrono::steady_clock;
     const auto frameBudget = std::chrono::microseconds(16667);
@@ -173,6 +186,20 @@ int main(int argc, char** argv) {
 
   if (!opt.screenshot.empty()) {
     if (!display || !display->SaveScreenshot(opt.screenshot)) return 1;
+  }
+  if (monitor.SawPlayer()) {
+    scenes::RunSummary run = monitor.Summary();
+    run.seed = opt.seed;
+    std::printf("%s\n", scenes::FormatRunSummary(run).c_str());
+    std::fflush(stdout);
+    if (!opt.summaryJson.empty()) {
+      std::ofstream json(opt.summaryJson, std::ios::trunc);
+      json << scenes::RunSummaryJson(run) << "\n";
+      if (!json) {
+        Log::Error("cannot write the run summary to " + opt.summaryJson);
+        return 1;
+      }
+    }
   }
   char summary[256];
   std::snprintf(summary, sizeof summary,

@@ -31,7 +31,7 @@ std::string UsageText() {
   return "usage: nanaclimb [--headless] [--frames N | --seconds S] [--scene NAME] [--seed N]\n"
          "                 [--screenshot FILE.png] [--data-dir DIR] [--assets DIR] [--log FILE]\n"
          "                 [--ads=finish|skip|fail|never-ready|unsupported] [--autoplay]\n"
-         "                 [--size WxH] [--software]\n";
+         "                 [--size WxH] [--software] [--summary-json FILE]\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -95,6 +95,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!next(o.assetsDir) || o.assetsDir.empty()) return needValue("a folder");
     } else if (a == "--log") {
       if (!next(o.logFile) || o.logFile.empty()) return needValue("a file name");
+    } else if (a == "--summary-json") {
+      if (!next(o.summaryJson) || o.summaryJson.empty()) return needValue("a file name");
     } else if (a == "--ads") {
       std::string v;
       if (!next(v)) return needValue("a mode");

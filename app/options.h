@@ -4,11 +4,13 @@
 //   nanaclimb [--headless] [--frames N | --seconds S] [--scene NAME] [--seed N]
 //             [--screenshot FILE.png] [--data-dir DIR] [--assets DIR] [--log FILE]
 //             [--ads=finish|skip|fail|never-ready|unsupported] [--autoplay]
-//             [--size WxH] [--software]
+//             [--size WxH] [--software] [--summary-json FILE]
 //
 // Without --headless the game opens a window; where there is no display it says so and
 // runs headless instead. Headless runs use a fixed frame duration of 1/60 s and stop
-// after the given frames or seconds (10 s when neither is given).
+// after the given frames or seconds (10 s when neither is given); with --autoplay they
+// stop at the character's death unless the frames or seconds run out first, and print
+// one summary line of the run on stdout (--summary-json writes it as JSON too).
 
 #include <cstdint>
 #include <optional>
@@ -28,6 +30,7 @@ struct Options {
   std::string dataDir;
   std::string assetsDir;
   std::string logFile;
+  std::string summaryJson;
   std::string adsMode;  // empty: finish when headless, the real flow otherwise
   int width = 540;
   int height = 960;

@@ -5,6 +5,7 @@
 #include "platform/ui/register.h"
 #include "scenes/demo_components.h"
 #include "scenes/demo_panel.h"
+#include "scenes/game_components.h"
 
 namespace scenes {
 void RegisterSceneComponents() {
@@ -13,5 +14,6 @@ void RegisterSceneComponents() {
   platform::RegisterAudioComponents();
   RegisterDemoComponents();
   RegisterDemoPanel();
+  RegisterGameComponents();
 }
 }  // namespace scenes

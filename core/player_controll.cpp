@@ -1,0 +1,166 @@
+#include "core/player_controll.h"
+
+#include <algorithm>
+
+#include "ads/pre_game_bonuses.h"
+#include "boosters/coin_bonus.h"
+#include "core/constants.h"
+#include "core/radio.h"
+#include "level/i_after_jump.h"
+#include "level/platform.h"
+#include "meta/settings_page.h"
+#include "obstacles/weapon.h"
+#include "platform/engine.h"
+
+using platform::Vec3;
+
+void PlayerControll::DeclareFields(platform::FieldList<PlayerControll>& f) {
+  f.Add("playerId", &PlayerControll::playerId);
+  f.Add("anim", &PlayerControll::anim);
+  f.Add("weapon", &PlayerControll::weapon);
+  f.Add("invulnerabilityEffect", &PlayerControll::invulnerabilityEffect);
+  f.Add("liftingItem", &PlayerControll::liftingItem);
+  f.Add("flipCdTime", &PlayerControll::flipCdTime);
+  f.Add("minVel", &PlayerControll::minVel);
+  f.Add("jumpHeight", &PlayerControll::jumpHeight);
+  f.Add("LowPassFilterFactor", &PlayerControll::LowPassFilterFactor);
+  f.Add("lowPassValue", &PlayerControll::lowPassValue);
+  f.Add("rb", &PlayerControll::rb);
+}
+
+void PlayerControll::Start() {
+  ResetValues();
+  Jump(jumpHeight);
+  Radio::Radio::PlayerEnabled();
+}
+
+void PlayerControll::OnDestroy() { Radio::Radio::PlayerDisabled(); }
+
+void PlayerControll::ResetValues() {
+  amountOfDeath = 0;
+  scoreBeforeResurrect = 0;
+  isLiftingUp = false;
+  if (isResurrect) {
+    scoreBeforeResurrect = static_cast<int32_t>(maxScore);
+    needResetBonuses = true;
+    amountOfDeath = 1;
+  } else {
+    CoinBonus::pickUpedPerSession = 0;
+    if (needResetBonuses) {
+      PreGameBonuses::moneyPercentsBonus = 0;
+      PreGameBonuses::scorePercentsBonus = 0;
+    }
+  }
+  CoinBonus::pickUpedPerSession = 0;
+  maxScore = 0;
+  if (rb) rb->SetType(platform::BodyType::Dynamic);
+  if (invulnerabilityEffect) invulnerabilityEffect->SetActive(false);
+  isInvulnerability = false;
+  GetEngine().GetTime().timeScale = 1.0f;
+  playerState = PlayerState::Alive;
+  needResetBonuses = true;
+  isResurrect = false;
+  CallLater(&PlayerControll::PrepareSesativity, kCalibrationDelay);
+}
+
+void PlayerControll::PrepareSesativity() {
+  lowPassValue = GetEngine().GetInput().Acceleration();
+  LowPassFilterFactor += SettingsPage::GetSensetivityVal() / kSensitivityDivisor;
+}
+
+Vec3 PlayerControll::filterAccelValue() const {
+  const Vec3 reading = GetEngine().GetInput().Acceleration();
+  const float w = std::clamp(LowPassFilterFactor, 0.0f, 1.0f);
+  return lowPassValue + (reading - lowPassValue) * w;
+}
+
+void PlayerControll::FixedUpdate() {
+  const float f = filterAccelValue().x;
+  if (std::abs(f) > minVel) {
+    if (f > 0) {
+      MoveRight(f);
+    } else {
+      MoveLeft(f);
+    }
+  }
+  const platform::Input& input = GetEngine().GetInput();
+  if (input.GetKey(platform::Key::D)) MoveRight(kKeyStep);
+  if (input.GetKey(platform::Key::A)) MoveLeft(-kKeyStep);
+  if (input.GetKey(platform::Key::Space)) ThrowBottle();
+  const Vec3 p = Object().Position();
+  if (p.y > maxScore) maxScore = p.y;
+  xPos = p.x;
+}
+
+void PlayerControll::MoveRight(float inc) {
+  if (playerState == PlayerState::Dead) return;
+  if (!facingRight) Flip();
+  Object().Translate({inc, 0, 0});
+}
+
+void PlayerControll::MoveLeft(float inc) {
+  if (playerState == PlayerState::Dead) return;
+  if (facingRight) Flip();
+  Object().Translate({inc, 0, 0});
+}
+
+void PlayerControll::Flip() {
+  if (flipInCd || isBigSpringAnim) return;
+  StartRoutine(FlipCd());
+  facingRight = !facingRight;
+  Vec3 s = Object().LocalScale();
+  s.x = -s.x;
+  Object().SetLocalScale(s);
+}
+
+platform::Routine PlayerControll::FlipCd() {
+  flipInCd = true;
+  co_await platform::Wait{flipCdTime};
+  flipInCd = false;
+}
+
+bool PlayerControll::Jump(float addForce) {
+  if (jumpInCd || playerState == PlayerState::Dead || !rb || rb->Velocity().y > 0) return false;
+  rb->SetVelocity({rb->Velocity().x, addForce});
+  jumpInCd = true;
+  CallLater(&PlayerControll::jumpInCdTrue, kJumpCooldown);
+  return true;
+}
+
+void PlayerControll::jumpInCdTrue() { jumpInCd = false; }
+
+void PlayerControll::ShowJumpEffect(bool showAnimation, bool playSound) {
+  if (showAnimation) {
+    StopRoutine(jumpAnim);
+    if (anim) anim->SetBool("Jump", true);
+    jumpAnim = StartRoutine(StopJumpAnimation());
+  }
+  if (playSound) Radio::Radio::NeedPlayJumpSound();
+}
+
+platform::Routine PlayerControll::StopJumpAnimation() {
+  co_await platform::Wait{kJumpAnimationSeconds};
+  if (anim) anim->SetBool("Jump", false);
+  jumpAnim = {};
+}
+
+void PlayerControll::ThrowBottle() {
+  if (!weapon || !weapon->ThrowBottle(*this)) return;
+  if (anim) anim->SetBool("IsAttack", true);
+  StartRoutine(StopAttackCor());
+}
+
+platform::Routine PlayerControll::StopAttackCor() {
+  co_await platform::NextFrame{};
+  if (anim) anim->SetBool("IsAttack", false);
+}
+
+void AutoJump::OnTriggerStay(platform::BoxCollider2D& other) {
+  platform::SceneObject& o = other.Object();
+  if (o.Layer() != Vantorel::Constants::PLATFORM_LAYER) return;
+  if (const Platform* p = o.GetComponent<Platform>(); p && !p->canJump) return;
+  if (!playerControll || !playerControll->Jump(playerControll->jumpHeight)) return;
+  if (platform::SceneObject* parent = o.Parent())
+    if (IAfterJump* after = parent->GetComponent<IAfterJump>()) after->ActionAfterJump();
+  playerControll->ShowJumpEffect(true, true);
+}

@@ -1,0 +1,126 @@
+#pragma once
+// PlayerControll: the character. It bounces by itself (the jump area jumps off every
+// platform it touches while not rising); the player steers it sideways by the filtered
+// tilt or the keys A and D and throws with the space key. It turns to face its way,
+// records the greatest height reached (the score) and resets the run's static state
+// when a run starts.
+//
+// The character is three objects: the root (this component, a dynamic Body2D, the
+// Animator, the Weapon), a child tagged "PlayerShape" with the body collider and a
+// PlayerShape, and a child trigger at the feet tagged "PlayerJumpArea" with an AutoJump.
+//
+// Timing: the steering step runs on every fixed step; cooldowns and the calibration
+// count game time, so they stand still while the time scale is 0.
+#include <cstdint>
+#include <vector>
+
+#include "core/game_types.h"
+#include "platform/component.h"
+#include "platform/content.h"
+#include "platform/handle.h"
+#include "platform/math.h"
+#include "platform/physics2d.h"
+#include "platform/routine.h"
+#include "platform/ui/animator.h"
+
+class Weapon;
+
+class PlayerControll : public platform::Component {
+ public:
+  // --- designer fields ---
+  PlayerTypeId playerId = PlayerTypeId::Default;
+  platform::Handle<platform::Animator> anim;
+  platform::Handle<Weapon> weapon;
+  platform::Handle<platform::SceneObject> invulnerabilityEffect;
+  platform::Handle<platform::SceneObject> liftingItem;
+  // Minimum seconds between two turns.
+  float flipCdTime = 0.2f;
+  // Dead zone of the tilt steering, units per step.
+  float minVel = 0.001f;
+  // Upward speed of an ordinary jump, units per second.
+  float jumpHeight = 5.0f;
+  // Weight of the current reading in the tilt filter; the sensitivity is added once a run.
+  float LowPassFilterFactor = 0.03f;
+  // The calibration reading.
+  platform::Vec3 lowPassValue{0, 0, 0};
+  platform::Handle<platform::Body2D> rb;
+
+  // --- run state shared by the whole program ---
+  static inline int32_t scoreBeforeResurrect = 0;
+  static inline float maxScore = 0.0f;
+  static inline float offsetForChandeBorder = 0.6f;
+  static inline PlayerState playerState = PlayerState::Alive;
+  static inline float xPos = 0.0f;
+  static inline bool isInvulnerability = false;
+  static inline bool isResurrect = false;
+  static inline int32_t amountOfDeath = 0;
+  static inline bool isLiftingUp = false;
+  static inline bool needResetBonuses = true;
+
+  // Seconds from run start to the calibration; steering per fixed step for a held key;
+  // divisor of the sensitivity added to the filter weight.
+  static constexpr float kCalibrationDelay = 0.7f;
+  static constexpr float kKeyStep = 0.07f;
+  static constexpr float kSensitivityDivisor = 1.2f;
+  static constexpr float kJumpCooldown = 1.0f;
+  static constexpr float kJumpAnimationSeconds = 1.0f;
+
+  static void DeclareFields(platform::FieldList<PlayerControll>& f);
+
+  // Run start, opening jump, then OnPlayerEnabled.
+  void Start() override;
+  void FixedUpdate() override;
+  void OnDestroy() override;
+
+  void ResetValues();
+  void PrepareSesativity();
+  // lowPassValue blended towards the current reading by the clamped filter weight.
+  platform::Vec3 filterAccelValue() const;
+  void MoveRight(float inc);
+  void MoveLeft(float inc);
+  void Flip();
+  // Tries a jump with upward speed `addForce`: refused during the cooldown, after death
+  // and while the body rises. The speed replaces the vertical velocity.
+  bool Jump(float addForce);
+  bool Jump() { return Jump(jumpHeight); }
+  // Ends the jump cooldown.
+  void jumpInCdTrue();
+  void ShowJumpEffect(bool showAnimation, bool playSound);
+  void ThrowBottle();
+
+  bool FacingRight() const { return facingRight; }
+  bool JumpInCd() const { return jumpInCd; }
+  bool FlipInCd() const { return flipInCd; }
+
+ private:
+  platform::Routine FlipCd();
+  platform::Routine StopJumpAnimation();
+  platform::Routine StopAttackCor();
+
+  bool facingRight = true;
+  bool flipInCd = false;
+  platform::RoutineHandle invulnerabilityCor;
+  platform::RoutineHandle jumpAnim;
+  bool isBigSpringAnim = false;
+  bool jumpInCd = false;
+};
+
+// The character's body collider; triggers reach the controller through it.
+class PlayerShape : public platform::Component {
+ public:
+  platform::Handle<PlayerControll> playerControll;
+  static void DeclareFields(platform::FieldList<PlayerShape>& f) {
+    f.Add("playerControll", &PlayerShape::playerControll);
+  }
+};
+
+// The jump area at the character's feet: jumps off every platform collider it overlaps
+// while the body is not rising.
+class AutoJump : public platform::Component {
+ public:
+  platform::Handle<PlayerControll> playerControll;
+  static void DeclareFields(platform::FieldList<AutoJump>& f) {
+    f.Add("playerControll", &AutoJump::playerControll);
+  }
+  void OnTriggerStay(platform::BoxCollider2D& other) override;
+};

@@ -1,0 +1,180 @@
+#include "level/platform_maker.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "boosters/coin_bonus.h"
+#include "core/border.h"
+#include "core/helpers.h"
+#include "level/moveing.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/physics2d.h"
+
+using platform::Vec2;
+using platform::Vec3;
+
+namespace {
+// Each load of the game scene gets its own seed, so runs within one process differ
+// while a fixed --seed still reproduces all of them.
+uint32_t loadsOfGenerator = 0;
+}  // namespace
+
+void PlatformMaker::DeclareFields(platform::FieldList<PlatformMaker>& f) {
+  f.Add("needInitPlatforms", &PlatformMaker::needInitPlatforms);
+  f.Add("createObstaclePerPlatform", &PlatformMaker::createObstaclePerPlatform);
+  f.Add("chanceCreatingObstacle", &PlatformMaker::chanceCreatingObstacle);
+  f.Add("coinPrefab", &PlatformMaker::coinPrefab);
+  f.Add("createCoinPerPlatform", &PlatformMaker::createCoinPerPlatform);
+  f.Add("chanceCreatingCoin", &PlatformMaker::chanceCreatingCoin);
+  f.Add("platforms", &PlatformMaker::platforms);
+  f.Add("jumpHeight", &PlatformMaker::jumpHeight);
+}
+
+void PlatformMaker::OnCreate() {
+  const uint32_t load = loadsOfGenerator++;
+  random = std::make_unique<platform::GameRandom>(platform::SeedPolicy::Next(100 + 2 * load));
+  names_.seed(platform::SeedPolicy::Next(101 + 2 * load));
+}
+
+void PlatformMaker::Start() {
+  if (!isResurrect) wasCreatedPlatforms = 0;
+  for (int i = 0; i < kStartPlatforms; ++i)
+    if (needInitPlatforms) MakePlatform();
+}
+
+Platform* PlatformMaker::MakePlatform() {
+  ++wasCreatedPlatforms;
+  const platform::Template* tpl = GetPlatform();
+  if (!tpl) {
+    platform::Log::Error("PlatformMaker: no platform template admitted at level " +
+                         std::to_string(GetDifficaltyLvl()));
+    return nullptr;
+  }
+  platform::SceneObject* copy = GetEngine().Instantiate(*tpl, kStartPoint);
+  Platform* p = copy->GetComponent<Platform>();
+  if (!p) {
+    platform::Log::Error("PlatformMaker: template " + tpl->Path() + " has no Platform on its root");
+    GetEngine().Destroy(copy);
+    return nullptr;
+  }
+  p->maxJumpHeight = jumpHeight;
+  copy->SetName(RandomName());
+  if (p->visiblePlatform)
+    if (auto* box = p->visiblePlatform->GetComponent<platform::BoxCollider2D>())
+      p->width = box->size.x;
+  SetNewPos(p);
+  TryAddBooster(p);
+  CreateObstacle(p);
+  CreateCoin(p);
+  platformsInGame.push_back(p);
+  return p;
+}
+
+const platform::Template* PlatformMaker::GetPlatform() {
+  const int level = GetDifficaltyLvl();
+  std::vector<const platform::Template*> admitted;
+  for (const PlatformWrap& w : platforms)
+    if (w.difficaltLvl <= level && w.platform) admitted.push_back(w.platform.tpl);
+  if (admitted.empty()) return nullptr;
+  return admitted[random->Next(0, static_cast<int32_t>(admitted.size()))];
+}
+
+Platform* PlatformMaker::LastPlatform() const {
+  for (auto it = platformsInGame.rbegin(); it != platformsInGame.rend(); ++it)
+    if (*it) return it->Get();
+  return nullptr;
+}
+
+Platform* PlatformMaker::SetNewPos(Platform* newPlatform) {
+  const Platform* anchor = LastPlatform();
+  const Vec3 anchorPoint = anchor ? anchor->Object().Position() : kStartPoint;
+  const float r = anchor ? anchor->maxJumpHeight : newPlatform->maxJumpHeight;
+  const Vec2 c = GetEngine().Random().InsideUnitCircle() * r;
+  const float itemWidth = newPlatform->width * newPlatform->Object().LocalScale().x;
+  const float x = GetPosXInScreen({anchorPoint.x + c.x, 0}, itemWidth).x;
+  float y = anchorPoint.y + std::abs(c.y);
+  if (anchor && wasCreatedPlatforms >= kStartPlatforms) {
+    const float dx = x - anchorPoint.x, dy = y - anchorPoint.y, dz = -anchorPoint.z;
+    const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (d < anchor->maxJumpHeight) y += (anchor->maxJumpHeight - d) - 0.2f;
+  }
+  newPlatform->Object().SetPosition({x, y, 0});
+  InitPlatformVariant(newPlatform);
+  return newPlatform;
+}
+
+Vec2 PlatformMaker::GetPosXInScreen(Vec2 pos, float itemWidth) {
+  const float w = itemWidth / 2.5f;
+  const float left = Helpers::GetScreenBorderX(true);
+  const float right = Helpers::GetScreenBorderX(false);
+  if (pos.x - w < left) {
+    pos.x = left + w;
+  } else if (pos.x + w > right) {
+    pos.x = right - w;
+  }
+  return pos;
+}
+
+void PlatformMaker::InitPlatformVariant(Platform* newPlatform) {
+  Moveing* moveing = newPlatform->Object().GetComponent<Moveing>();
+  if (!moveing) return;
+  const float x = newPlatform->Object().Position().x;
+  const float w = newPlatform->width;
+  const float left = Helpers::GetScreenBorderX(true);
+  const float right = Helpers::GetScreenBorderX(false);
+  const float toLeft = (x - left) + w * 0.5f;
+  const float toRight = (x - right) - w * 0.5f;
+  const float speedOffset = static_cast<float>(random->Next(-4, 4)) / 10.0f;
+  if (std::abs(toLeft) > std::abs(toRight)) {
+    moveing->StartMoveing(toLeft * 0.5f, false, speedOffset);
+  } else {
+    moveing->StartMoveing(toRight * 0.5f, true, speedOffset);
+  }
+}
+
+void PlatformMaker::DestroyPlatform(Platform* pl) {
+  std::erase_if(platformsInGame, [pl](const platform::Handle<Platform>& h) { return h.Get() == pl; });
+  MakePlatform();
+  GetEngine().Destroy(&pl->Object(), kRetiredLifetime);
+}
+
+std::string PlatformMaker::RandomName() {
+  static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name;
+  for (int i = 0; i < 12; ++i) {
+    if (i == 8) {
+      name += '.';
+      continue;
+    }
+    name += kChars[names_() % 36];
+  }
+  return name;
+}
+
+void PlatformMaker::AddBorder(Border* border) {
+  if (borders.size() == 2) borders.clear();
+  borders.emplace_back(border);
+}
+
+Border* PlatformMaker::GetBorder(bool getLeft) const {
+  std::vector<Border*> live;
+  for (const auto& b : borders)
+    if (b) live.push_back(b.Get());
+  if (live.empty()) return nullptr;
+  std::stable_sort(live.begin(), live.end(), [](const Border* a, const Border* b) {
+    return a->Object().Position().x > b->Object().Position().x;
+  });
+  return getLeft ? live.back() : live.front();
+}
+
+void TriggerDestroyer::OnTriggerEnter(platform::BoxCollider2D& other) {
+  platform::SceneObject& o = other.Object();
+  if (o.Name() == "Destroyer") platform::Log::Error("Destroyer");
+  if (o.GetComponent<CoinBonus>()) {
+    GetEngine().Destroy(&o, 2.0f);
+    return;
+  }
+  if (!o.GetComponentInParent<Moveing>() || !platformMaker) return;
+  if (Platform* p = o.GetComponentInParent<Platform>()) platformMaker->DestroyPlatform(p);
+}

@@ -1,0 +1,96 @@
+#pragma once
+// PlatformMaker: makes the platforms ahead of the climb. At start it makes 50 in a chain
+// upward from (0, -4); each new platform lies at a random point within the reach of the
+// one made before it, never lower. Whenever a platform falls out of play it is retired
+// and exactly one new platform is made on top, so the chain keeps 50 platforms. The
+// count of platforms made gives the difficulty level (count / 10), which admits the
+// templates.
+//
+// The generator also owns the game's shared random source (`random`), replaced each
+// time the game scene loads, and the registry of the two screen borders.
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "level/platform.h"
+#include "platform/component.h"
+#include "platform/content.h"
+#include "platform/handle.h"
+#include "platform/math.h"
+#include "platform/random.h"
+
+class Border;
+
+class PlatformMaker : public platform::Component {
+ public:
+  // --- designer fields ---
+  bool needInitPlatforms = true;
+  int createObstaclePerPlatform = 5;
+  int chanceCreatingObstacle = 50;
+  platform::TemplateRef coinPrefab;
+  int createCoinPerPlatform = 5;
+  int chanceCreatingCoin = 60;
+  std::vector<PlatformWrap> platforms;
+  float jumpHeight = 1.5f;
+
+  // --- run state ---
+  // In the order made; the last is the newest and highest.
+  std::vector<platform::Handle<Platform>> platformsInGame;
+  int wasCreatedPlatforms = 0;
+
+  // --- shared by the whole program ---
+  // Never null once a game scene has been created.
+  static inline std::unique_ptr<platform::GameRandom> random;
+  // Set before the game scene is reloaded for a resurrection.
+  static inline bool isResurrect = false;
+  // The borders of the current game scene.
+  static inline std::vector<platform::Handle<Border>> borders;
+
+  static constexpr int kStartPlatforms = 50;
+  static constexpr float kRetiredLifetime = 6.0f;
+  static constexpr platform::Vec3 kStartPoint{0, -4, 0};
+
+  static void DeclareFields(platform::FieldList<PlatformMaker>& f);
+
+  void OnCreate() override;
+  void Start() override;
+
+  Platform* MakePlatform();
+  // Retires `pl` (it lingers for 6 s) and makes its replacement on top.
+  void DestroyPlatform(Platform* pl);
+  const platform::Template* GetPlatform();
+  Platform* SetNewPos(Platform* newPlatform);
+  // `pos` with its x moved inside the screen for an item `itemWidth` wide (it may
+  // overhang an edge by a tenth of its width); y unchanged.
+  static platform::Vec2 GetPosXInScreen(platform::Vec2 pos, float itemWidth);
+  void InitPlatformVariant(Platform* newPlatform);
+  int GetDifficaltyLvl() const { return wasCreatedPlatforms / 10; }
+
+  // Placement of boosters, obstacles and coins near a new platform; none is fitted yet.
+  void TryAddBooster(Platform*) {}
+  void CreateObstacle(Platform*) {}
+  void CreateCoin(Platform*) {}
+
+  // The border registry: a third border starts a fresh list.
+  static void AddBorder(Border* border);
+  // The left (smallest x) or the right (largest x) registered border; null when none.
+  Border* GetBorder(bool getLeft) const;
+
+  // The newest platform still in the scene, or null.
+  Platform* LastPlatform() const;
+
+ private:
+  std::string RandomName();
+  std::mt19937 names_;
+};
+
+// A trigger region that cleans up what reaches it: moving platforms are retired.
+class TriggerDestroyer : public platform::Component {
+ public:
+  platform::Handle<PlatformMaker> platformMaker;
+  static void DeclareFields(platform::FieldList<TriggerDestroyer>& f) {
+    f.Add("platformMaker", &TriggerDestroyer::platformMaker);
+  }
+  void OnTriggerEnter(platform::BoxCollider2D& other) override;
+};

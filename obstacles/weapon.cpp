@@ -1,0 +1,3 @@
+#include "obstacles/weapon.h"
+
+bool Weapon::ThrowBottle(PlayerControll&) { return false; }

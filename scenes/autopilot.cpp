@@ -1,0 +1,153 @@
+#include "scenes/autopilot.h"
+
+#include <cmath>
+
+#include "core/border.h"
+#include "core/constants.h"
+#include "core/helpers.h"
+#include "core/player_controll.h"
+#include "level/platform.h"
+#include "level/platform_maker.h"
+#include "platform/physics2d.h"
+
+namespace scenes {
+namespace {
+
+// Height of a platform's landing surface (the top of its visible collider).
+float TopOf(const Platform& p) {
+  if (p.visiblePlatform)
+    if (auto* box = p.visiblePlatform->GetComponent<platform::BoxCollider2D>())
+      return box->WorldBounds().max.y;
+  return p.Object().Position().y;
+}
+
+float XOf(const Platform& p) {
+  if (p.visiblePlatform) return p.visiblePlatform->Position().x;
+  return p.Object().Position().x;
+}
+
+// Where the jump area's bottom is, relative to the root.
+float FeetOffset(const PlayerControll& player) {
+  for (const platform::SceneObject* child : player.Object().Children())
+    if (child->CompareTag(Vantorel::Constants::PLAYER_JUMP_AREA_TAG))
+      if (auto* box = child->GetComponent<platform::BoxCollider2D>())
+        return box->WorldBounds().min.y - player.Object().Position().y;
+  return -0.5f;
+}
+
+float Gravity(const PlayerControll& player, const platform::Engine& engine) {
+  const float scale = player.rb ? player.rb->GravityScale() : 1.0f;
+  return std::abs(const_cast<platform::Engine&>(engine).Physics().Gravity().y * scale);
+}
+
+// The sideways distance the wrap saves: from where the character leaves one side to
+// where it comes back at the other.
+float WrapPeriod() {
+  const float e = Helpers::GetScreenBorderX(false);
+  return 2.0f * e + 0.15f;
+}
+
+}  // namespace
+
+float WrappedDelta(float fromX, float toX, float period) {
+  float d = toX - fromX;
+  if (period <= 0) return d;
+  if (d > period / 2) d -= period;
+  if (d < -period / 2) d += period;
+  return d;
+}
+
+Autopilot::Autopilot(platform::Engine& engine) : engine_(engine) {
+  engine_.AddFrameListener(this);
+}
+
+Autopilot::~Autopilot() { engine_.RemoveFrameListener(this); }
+
+void Autopilot::Press(bool left, bool right, bool fire) {
+  platform::Input& in = engine_.GetInput();
+  if (in.GetKey(platform::Key::A) != left) in.SetKey(platform::Key::A, left);
+  if (in.GetKey(platform::Key::D) != right) in.SetKey(platform::Key::D, right);
+  if (in.GetKey(platform::Key::Space) != fire) in.SetKey(platform::Key::Space, fire);
+}
+
+void Autopilot::ChooseTarget(const PlayerControll& player, float feetY) {
+  const PlatformMaker* maker = engine_.FindComponent<PlatformMaker>();
+  target_ = nullptr;
+  if (!maker) return;
+  const float g = Gravity(player, engine_);
+  const float v0 = player.jumpHeight;
+  const float rise = v0 * v0 / (2 * g);
+  const float speed = PlayerControll::kKeyStep / engine_.GetTime().fixedDeltaTime;
+  const float px = player.Object().Position().x;
+  const float period = WrapPeriod();
+  float bestTop = -1e9f;
+  for (const auto& h : maker->platformsInGame) {
+    if (!h) continue;
+    const Platform& p = *h;
+    const float dy = TopOf(p) - feetY;
+    if (dy < 0.25f || dy > rise - kRiseMargin) continue;
+    // Time until the character falls back to the platform's height.
+    const float t = (v0 + std::sqrt(v0 * v0 - 2 * g * dy)) / g;
+    if (std::abs(WrappedDelta(px, XOf(p), period)) > speed * t - kRiseMargin) continue;
+    if (TopOf(p) > bestTop) {
+      bestTop = TopOf(p);
+      target_ = h.Get();
+    }
+  }
+  if (!target_) FallBack(player, feetY);
+}
+
+void Autopilot::FallBack(const PlayerControll& player, float feetY) {
+  const PlatformMaker* maker = engine_.FindComponent<PlatformMaker>();
+  target_ = nullptr;
+  if (!maker) return;
+  const float px = player.Object().Position().x;
+  const float period = WrapPeriod();
+  float best = 1e9f;
+  for (const auto& h : maker->platformsInGame) {
+    if (!h) continue;
+    const float dy = feetY - TopOf(*h);
+    if (dy < -0.05f) continue;
+    // Prefer close below, then close sideways.
+    const float cost = dy + 0.5f * std::abs(WrappedDelta(px, XOf(*h), period));
+    if (cost < best) {
+      best = cost;
+      target_ = h.Get();
+    }
+  }
+}
+
+void Autopilot::OnInput(platform::Engine&) {
+  if (!player_ || !player_->IsActiveAndEnabled()) player_ = engine_.FindComponent<PlayerControll>();
+  if (!player_ || !player_->rb || PlayerControll::playerState == PlayerState::Dead) {
+    target_ = nullptr;
+    Press(false, false, false);
+    return;
+  }
+  const PlayerControll& player = *player_;
+  const platform::Vec3 pos = player.Object().Position();
+  const float feetY = pos.y + FeetOffset(player);
+  const float vy = player.rb->Velocity().y;
+  // A jump just happened (the velocity turned upward): plan from its height.
+  if (vy > 0 && lastVy_ <= 0) ChooseTarget(player, feetY);
+  lastVy_ = vy;
+  // Falling past the target means it was missed: aim for what lies below.
+  if (target_ && vy <= 0 && feetY < TopOf(*target_) - 0.05f) FallBack(player, feetY);
+  if (!target_) FallBack(player, feetY);
+
+  bool left = false, right = false;
+  if (target_) {
+    const float d = WrappedDelta(pos.x, XOf(*target_), WrapPeriod());
+    left = d < -kDeadBand;
+    right = d > kDeadBand;
+  }
+  bool fire = false;
+  for (const platform::SceneObject* o : engine_.FindWithTag(Vantorel::Constants::TAG_OBST_FIRE)) {
+    if (!o->ActiveInHierarchy()) continue;
+    const platform::Vec3 q = o->Position();
+    if (q.y > pos.y && q.y - pos.y < kThrowReach && std::abs(q.x - pos.x) < 2.5f) fire = true;
+  }
+  Press(left, right, fire);
+}
+
+}  // namespace scenes

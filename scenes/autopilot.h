@@ -1,0 +1,55 @@
+#pragma once
+// The autopilot: an input source that plays the climb like a decent player, through the
+// same keys a player uses (A / D to steer, Space to throw). It never touches the game's
+// state: it reads the scene and presses keys at the input stage of every frame.
+//
+// Plan: at each jump it picks the highest platform it can still reach from the height of
+// that jump (rise of the jump, sideways speed of the keys, across the screen wrap when
+// that is shorter), steers under it and lets the automatic jump do the rest. When it
+// falls past its target it falls back on the nearest platform below. It throws while an
+// obstacle is in its weapon's reach above it.
+#include <cstdint>
+
+#include "core/player_controll.h"
+#include "level/platform.h"
+#include "platform/engine.h"
+#include "platform/handle.h"
+
+namespace scenes {
+
+class Autopilot final : public platform::FrameListener {
+ public:
+  // Horizontal dead band: closer than this to the target x it lets go of the keys.
+  static constexpr float kDeadBand = 0.06f;
+  // Keeps a margin under the jump's apex and the keys' reach when choosing a target.
+  static constexpr float kRiseMargin = 0.3f;
+  // How far above the character an obstacle draws a throw.
+  static constexpr float kThrowReach = 3.0f;
+
+  explicit Autopilot(platform::Engine& engine);
+  ~Autopilot() override;
+  Autopilot(const Autopilot&) = delete;
+  Autopilot& operator=(const Autopilot&) = delete;
+
+  void OnInput(platform::Engine& engine) override;
+
+  // The platform it is heading for (null between runs).
+  Platform* Target() const { return target_.Get(); }
+
+ private:
+  void ChooseTarget(const PlayerControll& player, float feetY);
+  void FallBack(const PlayerControll& player, float feetY);
+  void Press(bool left, bool right, bool fire);
+
+  platform::Engine& engine_;
+  platform::Handle<Platform> target_;
+  platform::Handle<PlayerControll> player_;
+  float lastVy_ = 0;
+};
+
+// Signed shortest sideways way from `fromX` to `toX` for a character that wraps from one
+// screen side to the other: the direct way or the one through the wrap, whichever is
+// shorter. `period` is the distance the wrap saves (about the screen width).
+float WrappedDelta(float fromX, float toX, float period);
+
+}  // namespace scenes
