@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "core/constants.h"
 #include "platform/ads/ad_overlay.h"
 #include "platform/ads/house_ads.h"
 #include "platform/audio/audio.h"
@@ -31,7 +32,7 @@ namespace {
 
 namespace Log = platform::Log;
 
-constexpr const char* kDefaultScene = "Game";
+constexpr const char* kDefaultScene = "MainMenu";
 constexpr double kDefaultHeadlessSeconds = 10.0;
 // An autoplay run without a bound ends at the character's death; this caps a run that
 // never dies (game time).
@@ -130,6 +131,10 @@ int main(int argc, char** argv) {
   const std::string adsMode = opt.adsMode.empty() ? "finish" : opt.adsMode;
   platform::HouseAds ads(*platform::ParseAdsMode(adsMode));
   platform::AdsService::SetCurrent(&ads);
+  // The service is started once for the whole application, so that the rescue on the
+  // death menu finds it ready wherever the player came from.
+  if (ads.IsSupported())
+    ads.Initialize(Vantorel::Constants::GAME_AD_ID(), Vantorel::Constants::AD_IS_TEST());
   AdsTicker adsTicker;
   engine.AddFrameListener(&adsTicker);
   platform::AdOverlay adOverlay(engine, ads);
@@ -152,6 +157,20 @@ int main(int argc, char** argv) {
   std::unique_ptr<scenes::Autopilot> autopilot;
   if (opt.autoplay) autopilot = std::make_unique<scenes::Autopilot>(engine);
   scenes::RunMonitor monitor(engine);
+  // Prints each run's summary line as the run ends; true once the wanted runs are done.
+  size_t printed = 0;
+  const size_t wantedRuns = opt.runs ? *opt.runs : 1;
+  auto reportRuns = [&]() {
+    const auto& done = monitor.Finished();
+    for (; printed < done.size(); ++printed) {
+      scenes::RunSummary run = done[printed];
+      run.seed = opt.seed;
+      std::printf("%s\n", scenes::FormatRunSummary(run).c_str());
+      std::fflush(stdout);
+    }
+    if (autopilot && (opt.headless || opt.runs)) autopilot->SetRestartAllowed(done.size() < wantedRuns);
+    return done.size() >= wantedRuns;
+  };
 
   const auto start = std::chrono::steady_clock::now();
   if (opt.headless) {
@@ -162,7 +181,7 @@ int main(int argc, char** argv) {
     const bool untilDeath = opt.autoplay;
     for (uint64_t i = 0; i < frames && !platform::QuitRequested(); ++i) {
       engine.Frame();
-      if (untilDeath && monitor.Ended()) break;
+      if (reportRuns() && untilDeath) break;
     }
   } else {
     using clock = std::chrono::steady_clock;
@@ -174,6 +193,7 @@ int main(int argc, char** argv) {
       const float dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
       last = now;
       engine.Frame(dt);
+      reportRuns();
       ++frames;
       if (opt.frames && frames >= *opt.frames) break;
       if (opt.seconds && engine.GetTime().unscaledTime >= *opt.seconds) break;
@@ -187,18 +207,28 @@ int main(int argc, char** argv) {
   if (!opt.screenshot.empty()) {
     if (!display || !display->SaveScreenshot(opt.screenshot)) return 1;
   }
-  if (monitor.SawPlayer()) {
-    scenes::RunSummary run = monitor.Summary();
-    run.seed = opt.seed;
-    std::printf("%s\n", scenes::FormatRunSummary(run).c_str());
+  // The runs of this process: those that ended, and one cut short by the time bound.
+  std::vector<scenes::RunSummary> runs = monitor.Finished();
+  if (monitor.InRun()) {
+    runs.push_back(monitor.Current());
+    runs.back().seed = opt.seed;
+    std::printf("%s\n", scenes::FormatRunSummary(runs.back()).c_str());
     std::fflush(stdout);
-    if (!opt.summaryJson.empty()) {
-      std::ofstream json(opt.summaryJson, std::ios::trunc);
-      json << scenes::RunSummaryJson(run) << "\n";
-      if (!json) {
-        Log::Error("cannot write the run summary to " + opt.summaryJson);
-        return 1;
-      }
+  }
+  for (auto& r : runs) r.seed = opt.seed;
+  if (!opt.summaryJson.empty() && !runs.empty()) {
+    std::ofstream json(opt.summaryJson, std::ios::trunc);
+    if (runs.size() == 1) {
+      json << scenes::RunSummaryJson(runs[0]) << "\n";
+    } else {
+      json << "[\n";
+      for (size_t i = 0; i < runs.size(); ++i)
+        json << "  " << scenes::RunSummaryJson(runs[i]) << (i + 1 < runs.size() ? ",\n" : "\n");
+      json << "]\n";
+    }
+    if (!json) {
+      Log::Error("cannot write the run summary to " + opt.summaryJson);
+      return 1;
     }
   }
   char summary[256];

@@ -31,7 +31,7 @@ std::string UsageText() {
   return "usage: nanaclimb [--headless] [--frames N | --seconds S] [--scene NAME] [--seed N]\n"
          "                 [--screenshot FILE.png] [--data-dir DIR] [--assets DIR] [--log FILE]\n"
          "                 [--ads=finish|skip|fail|never-ready|unsupported] [--autoplay]\n"
-         "                 [--size WxH] [--software] [--summary-json FILE]\n";
+         "                 [--size WxH] [--software] [--summary-json FILE] [--runs K]\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -95,6 +95,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!next(o.assetsDir) || o.assetsDir.empty()) return needValue("a folder");
     } else if (a == "--log") {
       if (!next(o.logFile) || o.logFile.empty()) return needValue("a file name");
+    } else if (a == "--runs") {
+      std::string v;
+      uint32_t n = 0;
+      if (!next(v)) return needValue("a number of runs");
+      if (!ParseNumber(v, n) || n == 0) return fail("--runs: '" + v + "' is not a positive whole number");
+      o.runs = n;
     } else if (a == "--summary-json") {
       if (!next(o.summaryJson) || o.summaryJson.empty()) return needValue("a file name");
     } else if (a == "--ads") {

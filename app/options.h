@@ -4,13 +4,16 @@
 //   nanaclimb [--headless] [--frames N | --seconds S] [--scene NAME] [--seed N]
 //             [--screenshot FILE.png] [--data-dir DIR] [--assets DIR] [--log FILE]
 //             [--ads=finish|skip|fail|never-ready|unsupported] [--autoplay]
-//             [--size WxH] [--software] [--summary-json FILE]
+//             [--size WxH] [--software] [--summary-json FILE] [--runs K]
 //
 // Without --headless the game opens a window; where there is no display it says so and
 // runs headless instead. Headless runs use a fixed frame duration of 1/60 s and stop
 // after the given frames or seconds (10 s when neither is given); with --autoplay they
 // stop at the character's death unless the frames or seconds run out first, and print
-// one summary line of the run on stdout (--summary-json writes it as JSON too).
+// one summary line of the run on stdout (--summary-json writes it as JSON too). Started
+// at the home screen, the autopilot presses Play and, on the death menu, Restart, for
+// --runs K runs (1 by default), each with its own summary line; the JSON file then holds
+// one object for one run and an array for several.
 
 #include <cstdint>
 #include <optional>
@@ -31,6 +34,7 @@ struct Options {
   std::string assetsDir;
   std::string logFile;
   std::string summaryJson;
+  std::optional<uint32_t> runs;
   std::string adsMode;  // empty: finish when headless, the real flow otherwise
   int width = 540;
   int height = 960;

@@ -12,6 +12,10 @@ void Destroyer::DeclareFields(platform::FieldList<Destroyer>& f) {
 
 void Destroyer::OnTriggerEnter(platform::BoxCollider2D& other) {
   platform::SceneObject& o = other.Object();
+  if (o.CompareTag(Vantorel::Constants::PLAYER_SHAPE_TAG)) {
+    if (player) player->IsDead(true);
+    return;
+  }
   if (o.Layer() != Vantorel::Constants::PLATFORM_LAYER) {
     if (o.Layer() == Vantorel::Constants::LAYER_DEAD_OBSTACLE)
       GetEngine().Destroy(&o, kDeadObstacleDelay);

@@ -1,7 +1,8 @@
 #pragma once
-// Destroyer: the death line below the view, moving up with it. Platforms whose visible
-// part reaches it are retired through the generator; dead obstacles that reach it are
-// removed 3 s later; anything else passes.
+// Destroyer: the death line below the view, moving up with it. The character's shape
+// reaching it ends the run (invulnerable or not); platforms whose visible part reaches it
+// are retired through the generator; dead obstacles that reach it are removed 3 s later;
+// anything else passes.
 #include "platform/component.h"
 #include "platform/content.h"
 #include "platform/handle.h"

@@ -1,20 +1,26 @@
 #include "core/player_controll.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "ads/pre_game_bonuses.h"
+#include "boosters/bank.h"
 #include "boosters/coin_bonus.h"
 #include "core/constants.h"
+#include "core/game_ui.h"
 #include "core/radio.h"
 #include "level/i_after_jump.h"
 #include "level/platform.h"
 #include "meta/settings_page.h"
 #include "obstacles/weapon.h"
 #include "platform/engine.h"
+#include "platform/log.h"
 
 using platform::Vec3;
 
 void PlayerControll::DeclareFields(platform::FieldList<PlayerControll>& f) {
+  f.Add("gameUi", &PlayerControll::gameUi);
   f.Add("playerId", &PlayerControll::playerId);
   f.Add("anim", &PlayerControll::anim);
   f.Add("weapon", &PlayerControll::weapon);
@@ -153,6 +159,47 @@ void PlayerControll::ThrowBottle() {
 platform::Routine PlayerControll::StopAttackCor() {
   co_await platform::NextFrame{};
   if (anim) anim->SetBool("IsAttack", false);
+}
+
+void PlayerControll::IsDead(bool forceDead) {
+  if (isInvulnerability && !forceDead) return;
+  if (playerState == PlayerState::Dead) return;
+  playerState = PlayerState::Dead;
+  Radio::Radio::PlayerIsDead(*this);
+  const std::string bonusesText = ApplyBonuses();
+  const int32_t score = scoreBeforeResurrect + static_cast<int32_t>(maxScore);
+  if (gameUi) gameUi->PlayerIsDead(score, bonusesText, amountOfDeath == 0);
+  CallLater(&PlayerControll::StopFallingDown, kStopFallingDelay);
+}
+
+std::string PlayerControll::ApplyBonuses() { return TryApplyMoneyBonus() + TryApplyScoreBonus(); }
+
+namespace {
+// Whole numbers in their shortest form (12, not 12.0).
+std::string Whole(float v) { return std::to_string(static_cast<long long>(v)); }
+}  // namespace
+
+std::string PlayerControll::TryApplyMoneyBonus() {
+  const int32_t p = PreGameBonuses::moneyPercentsBonus;
+  if (p == 0) return "";
+  const float m = std::ceil(static_cast<float>(p) * static_cast<float>(CoinBonus::pickUpedPerSession) / 100.0f);
+  platform::Log::Info("  moneyBonus " + Whole(m));
+  // What the summary promises is paid, once, at this death.
+  Bank::PickUpCoin(Currency::Silver, m >= 2147483647.0f ? INT32_MAX : static_cast<int32_t>(m), true);
+  return "moneyBonus " + Whole(m) + "\n";
+}
+
+std::string PlayerControll::TryApplyScoreBonus() {
+  const int32_t p = PreGameBonuses::scorePercentsBonus;
+  if (p == 0) return "";
+  const float a = std::ceil((maxScore + static_cast<float>(scoreBeforeResurrect)) * static_cast<float>(p) / 100.0f);
+  maxScore += a;
+  platform::Log::Info("  scoreBonus " + Whole(a));
+  return "  scoreBonus " + Whole(a);
+}
+
+void PlayerControll::StopFallingDown() {
+  if (playerState == PlayerState::Dead && rb) rb->SetType(platform::BodyType::Static);
 }
 
 void AutoJump::OnTriggerStay(platform::BoxCollider2D& other) {

@@ -12,6 +12,7 @@
 // Timing: the steering step runs on every fixed step; cooldowns and the calibration
 // count game time, so they stand still while the time scale is 0.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/game_types.h"
@@ -23,11 +24,14 @@
 #include "platform/routine.h"
 #include "platform/ui/animator.h"
 
+class GameUi;
 class Weapon;
 
 class PlayerControll : public platform::Component {
  public:
   // --- designer fields ---
+  // Told of the death; set by the scene's character set-up.
+  platform::Handle<GameUi> gameUi;
   PlayerTypeId playerId = PlayerTypeId::Default;
   platform::Handle<platform::Animator> anim;
   platform::Handle<Weapon> weapon;
@@ -64,6 +68,8 @@ class PlayerControll : public platform::Component {
   static constexpr float kSensitivityDivisor = 1.2f;
   static constexpr float kJumpCooldown = 1.0f;
   static constexpr float kJumpAnimationSeconds = 1.0f;
+  // After death the body falls on for this long, then stops where it is.
+  static constexpr float kStopFallingDelay = 8.0f;
 
   static void DeclareFields(platform::FieldList<PlayerControll>& f);
 
@@ -87,6 +93,20 @@ class PlayerControll : public platform::Component {
   void jumpInCdTrue();
   void ShowJumpEffect(bool showAnimation, bool playSound);
   void ThrowBottle();
+
+  // Ends the run, once: the death line forces it; an obstacle cannot kill while the
+  // character is invulnerable. Settles the pre-game bonuses and hands the score to the
+  // death menu.
+  void IsDead(bool forceDead);
+  // The money bonus text directly followed by the score bonus text ("" without bonuses).
+  std::string ApplyBonuses();
+  // "moneyBonus " + m + a line break, where m is the percentage of this run's coins
+  // rounded up; m is also paid into the coin account. "" without a money percentage.
+  std::string TryApplyMoneyBonus();
+  // "  scoreBonus " + a, where a (the percentage of the whole run's score, rounded up)
+  // is added to maxScore. "" without a score percentage.
+  std::string TryApplyScoreBonus();
+  void StopFallingDown();
 
   bool FacingRight() const { return facingRight; }
   bool JumpInCd() const { return jumpInCd; }

@@ -1,11 +1,28 @@
 #include "meta/settings_page.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "core/constants.h"
+#include "core/game_types.h"
+#include "meta/game_scenes_manager.h"
+#include "platform/log.h"
+#include "platform/render/system.h"
 #include "platform/store/store.h"
 
 namespace {
 constexpr const char* kSensitivityKey = "accelerationSesetivity";
 constexpr const char* kMusicKey = "NeedPlayBGMusic";
+constexpr const char* kLabelPrefix = "Sensetivity ";
 }  // namespace
+
+void SettingsPage::DeclareFields(platform::FieldList<SettingsPage>& f) {
+  f.Add("sesetivityScrollbar", &SettingsPage::sesetivityScrollbar);
+  f.Add("sencetivityText", &SettingsPage::sencetivityText);
+  f.Add("music_Toggle", &SettingsPage::music_Toggle);
+  f.Add("music_checkmark", &SettingsPage::music_checkmark);
+}
 
 float SettingsPage::GetSensetivityVal() {
   platform::Store& store = platform::Store::Current();
@@ -24,3 +41,50 @@ bool SettingsPage::NeedPlayBGMusic() {
 void SettingsPage::SetPlayBGMusic(bool newState) {
   platform::Store::Current().SetInt(kMusicKey, newState ? 1 : 0);
 }
+
+std::string SettingsPage::SensitivityLabel(float value) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value);
+  return kLabelPrefix + std::string(buf, r.ptr);
+}
+
+void SettingsPage::Start() {
+  if (sesetivityScrollbar && sencetivityText) {
+    const float v = GetSensetivityVal();
+    sencetivityText->SetText(SensitivityLabel(v));
+    sesetivityScrollbar->SetValueWithoutNotify(v + 0.5f);
+  }
+  if (music_Toggle && music_checkmark) {
+    platform::Handle<SettingsPage> self(this);
+    music_Toggle->onValueChanged.AddListener([self](bool) {
+      if (self && self->music_Toggle) self->ToggleValueChanged(*self->music_Toggle);
+    });
+    music_Toggle->SetIsOn(NeedPlayBGMusic());
+  }
+}
+
+void SettingsPage::SensetivityValueChangeCheck() {
+  if (!sesetivityScrollbar) return;
+  // Rounded to one decimal with ties to the even digit (0.25 -> 0.2, 0.75 -> 0.8).
+  const double rounded = std::nearbyint(static_cast<double>(sesetivityScrollbar->Value()) * 10.0) / 10.0;
+  const double value = rounded - 0.5;
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.15g", value);
+  if (sencetivityText) sencetivityText->SetText(kLabelPrefix + std::string(buf));
+  platform::Store::Current().SetFloat(kSensitivityKey, static_cast<float>(value));
+}
+
+void SettingsPage::ToggleValueChanged(platform::Toggle& change) {
+  platform::Log::Info(std::string("New Value : ") + (change.IsOn() ? "True" : "False"));
+  SetPlayBGMusic(change.IsOn());
+  if (music_checkmark) music_checkmark->Object().SetActive(NeedPlayBGMusic());
+}
+
+void SettingsPage::ResetMoney() {
+  platform::Store::Current().SetInt(std::string(NameOf(Currency::Silver)), 0);
+  platform::Log::Info("ResetMoney");
+}
+
+void SettingsPage::OpenPrivacyPolicy() { platform::OpenUrl(Vantorel::Constants::PRIVACY_POLICY_LINK()); }
+
+void SettingsPage::LoadGameScene() { GameScenesManager::LoadGameScene(); }

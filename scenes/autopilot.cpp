@@ -9,6 +9,7 @@
 #include "level/platform.h"
 #include "level/platform_maker.h"
 #include "platform/physics2d.h"
+#include "platform/ui/button.h"
 
 namespace scenes {
 namespace {
@@ -57,7 +58,8 @@ float WrappedDelta(float fromX, float toX, float period) {
   return d;
 }
 
-Autopilot::Autopilot(platform::Engine& engine) : engine_(engine) {
+Autopilot::Autopilot(platform::Engine& engine)
+    : engine_(engine), aim_(platform::SeedPolicy::Next(300)) {
   engine_.AddFrameListener(this);
 }
 
@@ -95,6 +97,11 @@ void Autopilot::ChooseTarget(const PlayerControll& player, float feetY) {
     }
   }
   if (!target_) FallBack(player, feetY);
+  if (target_) {
+    const float half = target_->width * 0.5f;
+    const float u = static_cast<float>(aim_() % 20001) / 10000.0f - 1.0f;  // -1 .. 1
+    aimOffset_ = u * half * aimError;
+  }
 }
 
 void Autopilot::FallBack(const PlayerControll& player, float feetY) {
@@ -117,7 +124,43 @@ void Autopilot::FallBack(const PlayerControll& player, float feetY) {
   }
 }
 
+void Autopilot::OnSceneLoaded(platform::Engine&, const std::string&) {
+  sceneStart_ = engine_.GetTime().unscaledTime;
+  deathSeen_ = -1;
+  player_ = nullptr;
+  target_ = nullptr;
+  lastVy_ = 0;
+}
+
+void Autopilot::PressButtonAfter(const char* path, double since, double pause) {
+  if (engine_.GetTime().unscaledTime - since < pause) return;
+  if (platform::SceneObject* o = engine_.Find(path, false))
+    if (auto* b = o->GetComponent<platform::Button>()) b->Click();
+}
+
 void Autopilot::OnInput(platform::Engine&) {
+  const std::string& scene = engine_.SceneName();
+  if (scene == Vantorel::Constants::SCENE_MAIN_SCREEN) {
+    Press(false, false, false);
+    PressButtonAfter("Canvas/PlayButton", sceneStart_, kMenuPause);
+    return;
+  }
+  if (scene == Vantorel::Constants::SCENE_SETTINGS) {
+    PressButtonAfter("Settings/Panel/PlayButton", sceneStart_, kMenuPause);
+    return;
+  }
+  if (scene == NameOf(SceneName::PreGameBonuses)) {
+    PressButtonAfter("Bonus/Panel/PlayButton", sceneStart_, kMenuPause);
+    return;
+  }
+  Steer();
+  if (PlayerControll::playerState == PlayerState::Dead && player_) {
+    if (deathSeen_ < 0) deathSeen_ = engine_.GetTime().unscaledTime;
+    if (restartAllowed_) PressButtonAfter("Ui/DeadMenu/Panel/RestartButton", deathSeen_, kDeathMenuPause);
+  }
+}
+
+void Autopilot::Steer() {
   if (!player_ || !player_->IsActiveAndEnabled()) player_ = engine_.FindComponent<PlayerControll>();
   if (!player_ || !player_->rb || PlayerControll::playerState == PlayerState::Dead) {
     target_ = nullptr;
@@ -137,7 +180,7 @@ void Autopilot::OnInput(platform::Engine&) {
 
   bool left = false, right = false;
   if (target_) {
-    const float d = WrappedDelta(pos.x, XOf(*target_), WrapPeriod());
+    const float d = WrappedDelta(pos.x, XOf(*target_) + aimOffset_, WrapPeriod());
     left = d < -kDeadBand;
     right = d > kDeadBand;
   }

@@ -8,7 +8,18 @@
 // that is shorter), steers under it and lets the automatic jump do the rest. When it
 // falls past its target it falls back on the nearest platform below. It throws while an
 // obstacle is in its weapon's reach above it.
+//
+// Like a person it does not aim perfectly: at each plan its aim lands off the
+// platform's centre by a random amount (its own seeded source, so a run stays
+// reproducible), at most `aimError` times half the platform's width beyond the edge
+// zone; misses are what end its runs.
+//
+// Through the menus it presses what a player would: Play on the home screen, Play on
+// the bonus and settings screens, and Restart on the death menu while restarts are
+// allowed (SetRestartAllowed), each after a short look at the screen.
 #include <cstdint>
+#include <random>
+#include <string>
 
 #include "core/player_controll.h"
 #include "level/platform.h"
@@ -25,13 +36,21 @@ class Autopilot final : public platform::FrameListener {
   static constexpr float kRiseMargin = 0.3f;
   // How far above the character an obstacle draws a throw.
   static constexpr float kThrowReach = 3.0f;
+  // Aim spread, in half platform widths (1 = anywhere on the platform).
+  float aimError = 1.3f;
 
   explicit Autopilot(platform::Engine& engine);
   ~Autopilot() override;
   Autopilot(const Autopilot&) = delete;
   Autopilot& operator=(const Autopilot&) = delete;
 
+  // Seconds of real time it looks at a menu before pressing.
+  static constexpr double kMenuPause = 0.5;
+  static constexpr double kDeathMenuPause = 1.0;
+
   void OnInput(platform::Engine& engine) override;
+  void OnSceneLoaded(platform::Engine& engine, const std::string& name) override;
+  void SetRestartAllowed(bool allowed) { restartAllowed_ = allowed; }
 
   // The platform it is heading for (null between runs).
   Platform* Target() const { return target_.Get(); }
@@ -40,11 +59,19 @@ class Autopilot final : public platform::FrameListener {
   void ChooseTarget(const PlayerControll& player, float feetY);
   void FallBack(const PlayerControll& player, float feetY);
   void Press(bool left, bool right, bool fire);
+  // Presses the button at `path` once `pause` seconds have passed since `since`.
+  void PressButtonAfter(const char* path, double since, double pause);
+  void Steer();
 
   platform::Engine& engine_;
   platform::Handle<Platform> target_;
   platform::Handle<PlayerControll> player_;
   float lastVy_ = 0;
+  float aimOffset_ = 0;
+  std::mt19937 aim_;
+  bool restartAllowed_ = true;
+  double sceneStart_ = 0;
+  double deathSeen_ = -1;
 };
 
 // Signed shortest sideways way from `fromX` to `toX` for a character that wraps from one

@@ -1,6 +1,11 @@
 #include "scenes/game_components.h"
 
 #include "boosters/coin_bonus.h"
+#include "boosters/update_monney_value.h"
+#include "core/game_ui.h"
+#include "meta/game_scenes_manager.h"
+#include "meta/shop_managers.h"
+#include "platform/ui/ui_event.h"
 #include "core/border.h"
 #include "core/destroyer.h"
 #include "core/follow_obj.h"
@@ -31,6 +36,29 @@ void RegisterGameComponents() {
   r.Register<Weapon>("Weapon");
   r.Register<CoinBonus>("CoinBonus");
   r.Register<SettingsPage>("SettingsPage");
+  r.Register<GameUi>("GameUi");
+  r.Register<UpdateMonneyValue>("UpdateMonneyValue");
+  r.Register<GameScenesManager>("GameScenesManager");
+  r.Register<ShopPlayerManager>("ShopPlayerManager");
+  r.Register<ShopLvlManager>("ShopLvlManager");
+
+  using platform::RegisterUiOperation;
+  RegisterUiOperation<GameUi>("GameUi.StratPause", &GameUi::StratPause);
+  RegisterUiOperation<GameUi>("GameUi.ContinueGame", &GameUi::ContinueGame);
+  RegisterUiOperation<GameUi>("GameUi.ShowSettingsScene", &GameUi::ShowSettingsScene);
+  RegisterUiOperation<GameUi>("GameUi.LoadGame", &GameUi::LoadGame);
+  RegisterUiOperation<GameUi>("GameUi.ResurrectAfterAdvertising", &GameUi::ResurrectAfterAdvertising);
+  RegisterUiOperation<PlayerControll>("PlayerControll.ThrowBottle", &PlayerControll::ThrowBottle);
+  RegisterUiOperation<GameScenesManager>("GameScenesManager.StartGame", &GameScenesManager::StartGame);
+  RegisterUiOperation<GameScenesManager>("GameScenesManager.ShowSettingsPage", &GameScenesManager::ShowSettingsPage);
+  RegisterUiOperation<GameScenesManager>("GameScenesManager.LoadPreGameBonusesScene",
+                                         &GameScenesManager::LoadPreGameBonusesScene);
+  RegisterUiOperation<GameScenesManager>("GameScenesManager.LoadHomeScene", &GameScenesManager::GoHome);
+  RegisterUiOperation<SettingsPage>("SettingsPage.SensetivityValueChangeCheck",
+                                    &SettingsPage::SensetivityValueChangeCheck);
+  RegisterUiOperation<SettingsPage>("SettingsPage.ResetMoney", &SettingsPage::ResetMoney);
+  RegisterUiOperation<SettingsPage>("SettingsPage.OpenPrivacyPolicy", &SettingsPage::OpenPrivacyPolicy);
+  RegisterUiOperation<SettingsPage>("SettingsPage.LoadGameScene", &SettingsPage::LoadGameScene);
 }
 
 }  // namespace scenes

@@ -6,6 +6,7 @@
 #include "scenes/demo_components.h"
 #include "scenes/demo_panel.h"
 #include "scenes/game_components.h"
+#include "scenes/menu_components.h"
 
 namespace scenes {
 void RegisterSceneComponents() {
@@ -15,5 +16,6 @@ void RegisterSceneComponents() {
   RegisterDemoComponents();
   RegisterDemoPanel();
   RegisterGameComponents();
+  RegisterMenuComponents();
 }
 }  // namespace scenes

@@ -1,13 +1,15 @@
 #pragma once
-// RunMonitor: watches a run of the game scene from outside the game and tells when it
-// ended and how far it got, for headless runs, the autopilot's reports, tests and
+// RunMonitor: watches the runs of the game scene from outside the game and tells when
+// each ended and how far it got, for headless runs, the autopilot's reports, tests and
 // benchmarks. It reads the game's state and changes nothing.
 //
-// A run ends at the character's death, or when the character has fallen more than one
-// view height below the camera (so that a run whose character is gone ends too).
+// A run begins when the scene "Game" is loaded (or when the monitor is made while it is
+// the current scene) and ends at the character's death. The death's cause is "fell"
+// when the character was below the view, "obstacle" otherwise.
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine.h"
 
@@ -19,14 +21,15 @@ struct RunSummary {
   uint64_t frames = 0;
   double height = 0;  // greatest height of the character's root
   int32_t score = 0;
+  int32_t best = 0;   // the stored best score after the run
   int32_t coins = 0;  // picked up in this run
   int32_t platforms = 0;
   std::string end = "time";  // "time" or "death"
   std::string cause;         // with end=death: "fell" or "obstacle"
 };
 
-// "run: seed=7 seconds=60.0 frames=3600 height=118.4 score=118 coins=0 platforms=131
-// end=time" (cause= follows end=death).
+// "run: seed=7 seconds=60.0 frames=3600 height=118.4 score=118 best=118 coins=0
+// platforms=131 end=time" (cause= follows end=death).
 std::string FormatRunSummary(const RunSummary& s);
 // The same fields as one JSON object.
 std::string RunSummaryJson(const RunSummary& s);
@@ -38,26 +41,27 @@ class RunMonitor final : public platform::FrameListener {
   RunMonitor(const RunMonitor&) = delete;
   RunMonitor& operator=(const RunMonitor&) = delete;
 
-  // Starts counting a new run from the current frame.
-  void BeginRun();
+  void OnSceneLoaded(platform::Engine& engine, const std::string& name) override;
   // Checked at the end of every frame.
   void OnDraw(platform::Engine& engine) override;
-  bool Ended() const { return ended_; }
-  // Whether a character has been seen in this run (the game scene is loaded).
-  bool SawPlayer() const { return sawPlayer_; }
-  // The run so far (or as it ended).
-  RunSummary Summary() const;
+
+  // Whether a run is going on (begun and not yet ended).
+  bool InRun() const { return inRun_; }
+  // The runs that ended, in order.
+  const std::vector<RunSummary>& Finished() const { return finished_; }
+  // The current run so far; the last finished one between runs.
+  RunSummary Current() const;
 
  private:
+  void BeginRun();
+  RunSummary Measure() const;
+
   platform::Engine& engine_;
-  bool ended_ = false;
-  bool sawPlayer_ = false;
-  std::string end_ = "time", cause_;
+  bool inRun_ = false;
   double startTime_ = 0;
   uint64_t startFrame_ = 0;
-  double endTime_ = 0;
-  uint64_t endFrame_ = 0;
   int32_t platforms_ = 0;
+  std::vector<RunSummary> finished_;
 };
 
 }  // namespace scenes

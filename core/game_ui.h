@@ -1,0 +1,79 @@
+#pragma once
+// GameUi: the game scene's interface. It switches between three panels (the in-game
+// panel, the pause menu, the death menu), pauses and resumes with the time scale, shows
+// the death summary with a congratulation on a new best score, and offers the ways on
+// after a death: restart, restart through the bonus screen, one resurrection after a
+// rewarded ad ("rescue"), and home. Every way on loads a scene.
+//
+// The death menu's four buttons are wired by code one frame after the death, so a tap
+// in the frame of the death does nothing. The game also pauses by itself when the
+// window loses focus or is minimised during play.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/ads/ads_service.h"
+#include "platform/component.h"
+#include "platform/content.h"
+#include "platform/handle.h"
+#include "platform/render/display.h"
+#include "platform/routine.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_text.h"
+
+class GameUi : public platform::Component, public platform::WindowObserver {
+ public:
+  std::vector<platform::Handle<platform::Button>> homeBtns;
+  platform::Handle<platform::SceneObject> gameMenu;
+  platform::Handle<platform::SceneObject> moneyImage;
+  platform::Handle<platform::SceneObject> pauseMenu;
+  platform::Handle<platform::SceneObject> playerDeadMenu;
+  platform::Handle<platform::SceneObject> congratulatoryWrap;
+  platform::Handle<platform::UiText> scoreResultText;
+  platform::Handle<platform::Button> restartBtn;
+  platform::Handle<platform::Button> restartWithBonusBtn;
+  platform::Handle<platform::Button> resurrectBtn;
+  platform::Handle<platform::Button> homeBtn;
+
+  // moneyImage of the live game scene: where collected coins fly.
+  static inline platform::Handle<platform::SceneObject> staticMoneyImage;
+
+  static constexpr float kRescueTimeout = 4.0f;
+  static constexpr const char* kRescuePlacement = "rescue";
+
+  static void DeclareFields(platform::FieldList<GameUi>& f);
+
+  void Start() override;
+  void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  void ResetValues();
+  void ShowMenu(platform::SceneObject* menuToSHow);
+  // A new run: resets the interface and loads "Game".
+  void LoadGame();
+  void PlayerIsDead(int32_t score, const std::string& bonusesText, bool showResurrect);
+  void StratPause();
+  void ContinueGame();
+  void ShowSettingsScene();
+  void ResurrectAfterAdvertising();
+  static void LoadPreGameBonusesScene();
+
+  void HandleShowAdResult(platform::AdResult result);
+  void ResurrectResult(bool result);
+  bool HasInternetFlag() const { return hasInternet; }
+  bool Paused() const;
+
+  // WindowObserver: noted here, acted on in the next Update.
+  void OnFocusLost() override { pauseRequested_ = true; }
+  void OnMinimized() override { pauseRequested_ = true; }
+
+ private:
+  platform::Routine SetDeadMenuBtnsListener(float timeToWait);
+  platform::Routine Cor_ResurrectAfterAdvertising();
+  platform::Routine HasInternet();
+
+  bool hasInternet = true;
+  bool pauseRequested_ = false;
+  bool observing_ = false;
+};

@@ -1,0 +1,26 @@
+#include "meta/game_scenes_manager.h"
+
+#include <string>
+
+#include "core/constants.h"
+#include "core/game_ui.h"
+#include "meta/shop_managers.h"
+#include "platform/engine.h"
+
+void GameScenesManager::LoadGameScene() {
+  platform::Engine::Current().LoadScene(std::string(NameOf(SceneName::Game)));
+}
+
+void GameScenesManager::LoadHomeScene() {
+  platform::Engine& e = platform::Engine::Current();
+  e.GetTime().timeScale = 1.0f;
+  e.LoadScene(Vantorel::Constants::SCENE_MAIN_SCREEN);
+}
+
+SceneName GameScenesManager::GetChoosedScene() { return ShopLvlManager::GetActiveLvlTypeId(); }
+
+void GameScenesManager::ShowSettingsPage() {
+  GetEngine().LoadScene(Vantorel::Constants::SCENE_SETTINGS);
+}
+
+void GameScenesManager::LoadPreGameBonusesScene() { GameUi::LoadPreGameBonusesScene(); }

@@ -1,0 +1,27 @@
+#pragma once
+// GameScenesManager: the scene-loading operations of the menus, the settings page, the
+// in-game interface and the bonus screen. Scenes load by name at the end of the frame
+// and replace the current one. Keeps no state.
+#include "core/game_types.h"
+#include "platform/component.h"
+#include "platform/content.h"
+
+class GameScenesManager : public platform::Component {
+ public:
+  static void DeclareFields(platform::FieldList<GameScenesManager>&) {}
+
+  // "Game"; the time scale is left alone (the run sets it when it starts).
+  static void LoadGameScene();
+  // Time scale 1, then "MainMenu".
+  static void LoadHomeScene();
+  // The level theme in use.
+  static SceneName GetChoosedScene();
+
+  // For buttons.
+  void StartGame() { LoadGameScene(); }
+  void ShowSettingsPage();
+  void LoadPreGameBonusesScene();
+  // The way back to the menu from the simple scenes (the settings page, the bonus
+  // screen): a button calls it.
+  void GoHome() { LoadHomeScene(); }
+};
