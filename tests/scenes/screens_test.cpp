@@ -1,0 +1,104 @@
+// Every screen of the game, as a player sees it: each scene loads, draws, and its panels
+// switch as they should. The pictures land in the build folder (screens/*.png) for a
+// person to look at.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "core/game_ui.h"
+#include "core/player_controll.h"
+#include "platform/ads/house_ads.h"
+#include "platform/engine.h"
+#include "platform/render/display.h"
+#include "platform/store/memory_store.h"
+#include "scenes/register.h"
+
+namespace scenes {
+namespace {
+using namespace platform;
+
+class ScreensTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterSceneComponents();
+    AdsService::SetCurrent(&ads_);
+    DisplayConfig dc;
+    dc.headless = true;
+    dc.drawEveryFrame = false;
+    display_ = Display::Create(engine_, dc);
+    ASSERT_NE(display_, nullptr);
+    dir_ = std::filesystem::path(NC_TEST_BINARY_DIR) / "screens";
+    std::filesystem::create_directories(dir_);
+    PlayerControll::isResurrect = false;
+  }
+  void TearDown() override {
+    engine_.DestroyAllObjects();
+    display_.reset();
+    AdsService::SetCurrent(nullptr);
+  }
+  // Saves what the view shows and checks that it is a real picture, not one flat colour.
+  void Shoot(const std::string& name) {
+    const auto path = dir_ / (name + ".png");
+    ASSERT_TRUE(display_->SaveScreenshot(path.string())) << name;
+    const Image img = display_->Capture();
+    ASSERT_GT(img.width, 0);
+    const Color first = img.At(0, 0);
+    int differing = 0, samples = 0;
+    for (int y = 0; y < img.height; y += 37)
+      for (int x = 0; x < img.width; x += 29, ++samples) {
+        const Color c = img.At(x, y);
+        differing += c.r != first.r || c.g != first.g || c.b != first.b;
+      }
+    EXPECT_GT(differing, samples / 10) << name << " looks blank";
+  }
+  void Press(Key k) {
+    const uint64_t f = engine_.GetTime().frameCount;
+    engine_.Script().KeyDown(f + 1, k);
+    engine_.Script().KeyUp(f + 2, k);
+    engine_.RunFrames(3);
+  }
+
+  MemoryStore store_;
+  Store::ScopedCurrent useStore_{store_};
+  HouseAds ads_{AdsMode::Finish};
+  Engine engine_{EngineConfig{NC_TEST_ASSETS, 1.0f / 60.0f}};
+  std::unique_ptr<Display> display_;
+  std::filesystem::path dir_;
+};
+
+TEST_F(ScreensTest, MenusLoadAndDraw) {
+  for (const char* scene : {"MainMenu", "Settings", "PreGameBonuses"}) {
+    ASSERT_TRUE(engine_.LoadSceneNow(scene)) << scene;
+    engine_.RunFrames(10);
+    Shoot(scene);
+  }
+}
+
+TEST_F(ScreensTest, GamePausesOnEscapeAndShowsTheDeathMenu) {
+  ASSERT_TRUE(engine_.LoadSceneNow("Game"));
+  engine_.RunFrames(90);
+  Shoot("Game");
+  GameUi* ui = engine_.FindComponent<GameUi>();
+  ASSERT_NE(ui, nullptr);
+
+  Press(Key::Escape);
+  EXPECT_TRUE(ui->Paused());
+  EXPECT_EQ(engine_.GetTime().timeScale, 0.0f);
+  Shoot("Pause");
+  Press(Key::Escape);
+  EXPECT_FALSE(ui->Paused());
+  EXPECT_EQ(engine_.GetTime().timeScale, 1.0f);
+
+  PlayerControll* player = engine_.FindComponent<PlayerControll>();
+  ASSERT_NE(player, nullptr);
+  player->IsDead(true);
+  engine_.RunFrames(5);
+  EXPECT_TRUE(ui->playerDeadMenu->ActiveSelf());
+  EXPECT_FALSE(ui->gameMenu->ActiveSelf());
+  Shoot("Death");
+}
+
+}  // namespace
+}  // namespace scenes
