@@ -91,6 +91,13 @@ TEST_F(ScreensTest, GamePausesOnEscapeAndShowsTheDeathMenu) {
   EXPECT_FALSE(ui->Paused());
   EXPECT_EQ(engine_.GetTime().timeScale, 1.0f);
 
+  // Losing the window's focus pauses a run in play.
+  ui->OnFocusLost();
+  engine_.RunFrames(1);
+  EXPECT_TRUE(ui->Paused());
+  Press(Key::Escape);
+  EXPECT_FALSE(ui->Paused());
+
   PlayerControll* player = engine_.FindComponent<PlayerControll>();
   ASSERT_NE(player, nullptr);
   player->IsDead(true);
@@ -98,6 +105,10 @@ TEST_F(ScreensTest, GamePausesOnEscapeAndShowsTheDeathMenu) {
   EXPECT_TRUE(ui->playerDeadMenu->ActiveSelf());
   EXPECT_FALSE(ui->gameMenu->ActiveSelf());
   Shoot("Death");
+  // The death menu stays up when the focus goes.
+  ui->OnMinimized();
+  engine_.RunFrames(1);
+  EXPECT_FALSE(ui->Paused());
 }
 
 }  // namespace
