@@ -7,6 +7,7 @@
 using Vantorel::Constants;
 
 namespace {
+
 // A value outside the enumeration has no name; its number keeps its key apart from the
 // others' (and from the bare prefix).
 template <class E>
@@ -15,18 +16,31 @@ std::string KeyFor(E id) {
   return std::string(Constants::OPENED_PLAYER_PREFIX) +
          (name.empty() ? std::to_string(static_cast<int32_t>(id)) : std::string(name));
 }
+
+// The two catalogues differ only in their keys, their defaults and what a selection
+// announces; these hold the shared rules.
+template <class E>
+bool IsOpenedItem(E id, E defaultItem) {
+  return id == defaultItem || platform::Store::Current().GetInt(KeyFor(id)) == 1;
+}
+
+template <class E>
+E ActiveItem(const char* key, E defaultItem, bool (*select)(E)) {
+  platform::Store& store = platform::Store::Current();
+  if (!store.HasKey(key)) {
+    select(defaultItem);
+    return defaultItem;
+  }
+  return static_cast<E>(store.GetInt(key));
+}
+
 }  // namespace
 
 std::string OpenedKey(PlayerTypeId id) { return KeyFor(id); }
 std::string OpenedKey(SceneName id) { return KeyFor(id); }
 
 PlayerTypeId ShopPlayerManager::GetActivePlayerTypeId() {
-  platform::Store& store = platform::Store::Current();
-  if (!store.HasKey(Constants::ACTIVE_PLAYER_TYPE_ID)) {
-    SelectNewActivePlayerTypeId(defaultPlayer);
-    return defaultPlayer;
-  }
-  return static_cast<PlayerTypeId>(store.GetInt(Constants::ACTIVE_PLAYER_TYPE_ID));
+  return ActiveItem(Constants::ACTIVE_PLAYER_TYPE_ID, defaultPlayer, &SelectNewActivePlayerTypeId);
 }
 
 bool ShopPlayerManager::SelectNewActivePlayerTypeId(PlayerTypeId playerTypeId) {
@@ -37,21 +51,15 @@ bool ShopPlayerManager::SelectNewActivePlayerTypeId(PlayerTypeId playerTypeId) {
 }
 
 bool ShopPlayerManager::IsOpened(PlayerTypeId playerTypeId) {
-  return playerTypeId == defaultPlayer ||
-         platform::Store::Current().GetInt(OpenedKey(playerTypeId)) == 1;
+  return IsOpenedItem(playerTypeId, defaultPlayer);
 }
 
 void ShopPlayerManager::OpenNewImage(PlayerTypeId playerTypeId) {
-  platform::Store::Current().SetInt(OpenedKey(playerTypeId), 1);
+  platform::Store::Current().SetInt(KeyFor(playerTypeId), 1);
 }
 
 SceneName ShopLvlManager::GetActiveLvlTypeId() {
-  platform::Store& store = platform::Store::Current();
-  if (!store.HasKey(Constants::ACTIVE_SCENE_TYPE_ID)) {
-    SelectNewActiveSceneName(defaultScene);
-    return defaultScene;
-  }
-  return static_cast<SceneName>(store.GetInt(Constants::ACTIVE_SCENE_TYPE_ID));
+  return ActiveItem(Constants::ACTIVE_SCENE_TYPE_ID, defaultScene, &SelectNewActiveSceneName);
 }
 
 bool ShopLvlManager::SelectNewActiveSceneName(SceneName sceneTypeId) {
@@ -62,11 +70,8 @@ bool ShopLvlManager::SelectNewActiveSceneName(SceneName sceneTypeId) {
   return true;
 }
 
-bool ShopLvlManager::IsOpened(SceneName sceneTypeId) {
-  return sceneTypeId == defaultScene ||
-         platform::Store::Current().GetInt(OpenedKey(sceneTypeId)) == 1;
-}
+bool ShopLvlManager::IsOpened(SceneName sceneTypeId) { return IsOpenedItem(sceneTypeId, defaultScene); }
 
 void ShopLvlManager::OpenNewImage(SceneName sceneTypeId) {
-  platform::Store::Current().SetInt(OpenedKey(sceneTypeId), 1);
+  platform::Store::Current().SetInt(KeyFor(sceneTypeId), 1);
 }
