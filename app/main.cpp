@@ -168,13 +168,14 @@ int main(int argc, char** argv) {
       std::printf("%s\n", scenes::FormatRunSummary(run).c_str());
       std::fflush(stdout);
     }
-    if (autopilot && (opt.headless || opt.runs)) autopilot->SetRestartAllowed(done.size() < wantedRuns);
+    if (autopilot && (opt.headless || opt.runs))
+      autopilot->SetRestartAllowed(done.size() < wantedRuns);
     return done.size() >= wantedRuns;
   };
 
   const auto start = std::chrono::steady_clock::now();
   if (opt.headless) {
-    const double seconds = opt.seconds   ? *opt.seconds
+    const double seconds = opt.seconds    ? *opt.seconds
                            : opt.autoplay ? kAutoplayCapSeconds
                                           : kDefaultHeadlessSeconds;
     const uint64_t frames = opt.frames ? *opt.frames : static_cast<uint64_t>(seconds * 60.0 + 0.5);

@@ -99,7 +99,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       std::string v;
       uint32_t n = 0;
       if (!next(v)) return needValue("a number of runs");
-      if (!ParseNumber(v, n) || n == 0) return fail("--runs: '" + v + "' is not a positive whole number");
+      if (!ParseNumber(v, n) || n == 0)
+        return fail("--runs: '" + v + "' is not a positive whole number");
       o.runs = n;
     } else if (a == "--summary-json") {
       if (!next(o.summaryJson) || o.summaryJson.empty()) return needValue("a file name");

@@ -8,13 +8,15 @@
 #include "platform/store/store.h"
 
 namespace {
-std::string KeyOf(Currency currency) { return std::string(NameOf(currency)); }
+std::string KeyOf(Currency currency) {
+  return std::string(NameOf(currency));
+}
 }  // namespace
 
 void Bank::PickUpCoin(Currency currency, int32_t value, bool needFireEvent) {
   const int64_t sum = int64_t{GetCurrency(currency)} + value;
-  const int32_t balance = static_cast<int32_t>(
-      std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  const int32_t balance = static_cast<int32_t>(std::clamp<int64_t>(
+      sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
   platform::Store::Current().SetInt(KeyOf(currency), balance);
   if (needFireEvent) Radio::Radio::UpdateMoneyValue(currency, balance);
 }
@@ -27,7 +29,9 @@ bool Bank::Pay(Currency currency, int32_t value) {
   return true;
 }
 
-bool Bank::AccountContain(Currency currency, int32_t value) { return GetCurrency(currency) >= value; }
+bool Bank::AccountContain(Currency currency, int32_t value) {
+  return GetCurrency(currency) >= value;
+}
 
 int32_t Bank::GetCurrency(Currency currency) {
   return platform::Store::Current().GetInt(KeyOf(currency));

@@ -13,5 +13,7 @@ class CoinBonus : public platform::Component {
   // Coins picked up since the last run start.
   static inline int32_t pickUpedPerSession = 0;
 
-  static void DeclareFields(platform::FieldList<CoinBonus>& f) { f.Add("speed", &CoinBonus::speed); }
+  static void DeclareFields(platform::FieldList<CoinBonus>& f) {
+    f.Add("speed", &CoinBonus::speed);
+  }
 };

@@ -29,8 +29,14 @@ const platform::AdsConfig& Settings() {
 
 }  // namespace
 
-const std::string& Constants::GAME_AD_ID() { return Settings().gameId; }
-bool Constants::AD_IS_TEST() { return Settings().isTest; }
-const std::string& Constants::PRIVACY_POLICY_LINK() { return Settings().privacyPolicyLink; }
+const std::string& Constants::GAME_AD_ID() {
+  return Settings().gameId;
+}
+bool Constants::AD_IS_TEST() {
+  return Settings().isTest;
+}
+const std::string& Constants::PRIVACY_POLICY_LINK() {
+  return Settings().privacyPolicyLink;
+}
 
 }  // namespace Vantorel

@@ -59,12 +59,28 @@ bool Parse(const NameTable<E, N>& table, std::string_view name, E& out) {
 
 }  // namespace
 
-std::string_view NameOf(PlayerTypeId id) { return Find(kPlayers, id); }
-std::string_view NameOf(SceneName name) { return Find(kScenes, name); }
-std::string_view NameOf(PlayerState state) { return Find(kStates, state); }
-std::string_view NameOf(Currency currency) { return Find(kCurrencies, currency); }
+std::string_view NameOf(PlayerTypeId id) {
+  return Find(kPlayers, id);
+}
+std::string_view NameOf(SceneName name) {
+  return Find(kScenes, name);
+}
+std::string_view NameOf(PlayerState state) {
+  return Find(kStates, state);
+}
+std::string_view NameOf(Currency currency) {
+  return Find(kCurrencies, currency);
+}
 
-bool ParseEnum(std::string_view name, PlayerTypeId& out) { return Parse(kPlayers, name, out); }
-bool ParseEnum(std::string_view name, SceneName& out) { return Parse(kScenes, name, out); }
-bool ParseEnum(std::string_view name, PlayerState& out) { return Parse(kStates, name, out); }
-bool ParseEnum(std::string_view name, Currency& out) { return Parse(kCurrencies, name, out); }
+bool ParseEnum(std::string_view name, PlayerTypeId& out) {
+  return Parse(kPlayers, name, out);
+}
+bool ParseEnum(std::string_view name, SceneName& out) {
+  return Parse(kScenes, name, out);
+}
+bool ParseEnum(std::string_view name, PlayerState& out) {
+  return Parse(kStates, name, out);
+}
+bool ParseEnum(std::string_view name, Currency& out) {
+  return Parse(kCurrencies, name, out);
+}

@@ -23,7 +23,9 @@ void GameUi::DeclareFields(platform::FieldList<GameUi>& f) {
   f.Add("homeBtn", &GameUi::homeBtn);
 }
 
-void GameUi::Start() { ResetValues(); }
+void GameUi::Start() {
+  ResetValues();
+}
 
 void GameUi::OnEnable() {
   if (!observing_) platform::AddWindowObserver(this);
@@ -83,10 +85,15 @@ platform::Routine GameUi::SetDeadMenuBtnsListener(float timeToWait) {
     if (b) b->RemoveAllListeners();
   co_await platform::Wait{timeToWait};
   platform::Handle<GameUi> self(this);
-  if (restartBtn) restartBtn->AddListener([self] { if (self) self->LoadGame(); });
+  if (restartBtn)
+    restartBtn->AddListener([self] {
+      if (self) self->LoadGame();
+    });
   if (restartWithBonusBtn) restartWithBonusBtn->AddListener([] { LoadPreGameBonusesScene(); });
   if (resurrectBtn)
-    resurrectBtn->AddListener([self] { if (self) self->ResurrectAfterAdvertising(); });
+    resurrectBtn->AddListener([self] {
+      if (self) self->ResurrectAfterAdvertising();
+    });
   if (homeBtn) homeBtn->AddListener([] { GameScenesManager::LoadHomeScene(); });
 }
 
@@ -102,15 +109,21 @@ void GameUi::ContinueGame() {
   GetEngine().GetTime().timeScale = 1.0f;
 }
 
-bool GameUi::Paused() const { return pauseMenu && pauseMenu->ActiveSelf(); }
+bool GameUi::Paused() const {
+  return pauseMenu && pauseMenu->ActiveSelf();
+}
 
-void GameUi::ShowSettingsScene() { GetEngine().LoadScene(Vantorel::Constants::SCENE_SETTINGS); }
+void GameUi::ShowSettingsScene() {
+  GetEngine().LoadScene(Vantorel::Constants::SCENE_SETTINGS);
+}
 
 void GameUi::LoadPreGameBonusesScene() {
   platform::Engine::Current().LoadScene(std::string(NameOf(SceneName::PreGameBonuses)));
 }
 
-void GameUi::ResurrectAfterAdvertising() { StartRoutine(Cor_ResurrectAfterAdvertising()); }
+void GameUi::ResurrectAfterAdvertising() {
+  StartRoutine(Cor_ResurrectAfterAdvertising());
+}
 
 platform::Routine GameUi::Cor_ResurrectAfterAdvertising() {
   co_await platform::NextFrame{};
@@ -120,7 +133,8 @@ platform::Routine GameUi::Cor_ResurrectAfterAdvertising() {
     co_return;
   }
   StartRoutine(HasInternet());
-  co_await platform::Until{[this] { return platform::AdsService::Current().IsReady() || !hasInternet; }};
+  co_await platform::Until{
+      [this] { return platform::AdsService::Current().IsReady() || !hasInternet; }};
   if (hasInternet) {
     platform::Handle<GameUi> self(this);
     platform::AdsService::Current().Show(kRescuePlacement, [self](platform::AdResult r) {

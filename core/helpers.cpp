@@ -2,4 +2,6 @@
 
 #include "platform/render/camera.h"
 
-float Helpers::GetScreenBorderX(bool leftSide) { return platform::ScreenBorderX(leftSide); }
+float Helpers::GetScreenBorderX(bool leftSide) {
+  return platform::ScreenBorderX(leftSide);
+}

@@ -40,7 +40,9 @@ void PlayerControll::Start() {
   Radio::Radio::PlayerEnabled();
 }
 
-void PlayerControll::OnDestroy() { Radio::Radio::PlayerDisabled(); }
+void PlayerControll::OnDestroy() {
+  Radio::Radio::PlayerDisabled();
+}
 
 void PlayerControll::ResetValues() {
   amountOfDeath = 0;
@@ -133,7 +135,9 @@ bool PlayerControll::Jump(float addForce) {
   return true;
 }
 
-void PlayerControll::jumpInCdTrue() { jumpInCd = false; }
+void PlayerControll::jumpInCdTrue() {
+  jumpInCd = false;
+}
 
 void PlayerControll::ShowJumpEffect(bool showAnimation, bool playSound) {
   if (showAnimation) {
@@ -172,27 +176,34 @@ void PlayerControll::IsDead(bool forceDead) {
   CallLater(&PlayerControll::StopFallingDown, kStopFallingDelay);
 }
 
-std::string PlayerControll::ApplyBonuses() { return TryApplyMoneyBonus() + TryApplyScoreBonus(); }
+std::string PlayerControll::ApplyBonuses() {
+  return TryApplyMoneyBonus() + TryApplyScoreBonus();
+}
 
 namespace {
 // Whole numbers in their shortest form (12, not 12.0).
-std::string Whole(float v) { return std::to_string(static_cast<long long>(v)); }
+std::string Whole(float v) {
+  return std::to_string(static_cast<long long>(v));
+}
 }  // namespace
 
 std::string PlayerControll::TryApplyMoneyBonus() {
   const int32_t p = PreGameBonuses::moneyPercentsBonus;
   if (p == 0) return "";
-  const float m = std::ceil(static_cast<float>(p) * static_cast<float>(CoinBonus::pickUpedPerSession) / 100.0f);
+  const float m =
+      std::ceil(static_cast<float>(p) * static_cast<float>(CoinBonus::pickUpedPerSession) / 100.0f);
   platform::Log::Info("  moneyBonus " + Whole(m));
   // What the summary promises is paid, once, at this death.
-  Bank::PickUpCoin(Currency::Silver, m >= 2147483647.0f ? INT32_MAX : static_cast<int32_t>(m), true);
+  Bank::PickUpCoin(Currency::Silver, m >= 2147483647.0f ? INT32_MAX : static_cast<int32_t>(m),
+                   true);
   return "moneyBonus " + Whole(m) + "\n";
 }
 
 std::string PlayerControll::TryApplyScoreBonus() {
   const int32_t p = PreGameBonuses::scorePercentsBonus;
   if (p == 0) return "";
-  const float a = std::ceil((maxScore + static_cast<float>(scoreBeforeResurrect)) * static_cast<float>(p) / 100.0f);
+  const float a = std::ceil((maxScore + static_cast<float>(scoreBeforeResurrect)) *
+                            static_cast<float>(p) / 100.0f);
   maxScore += a;
   platform::Log::Info("  scoreBonus " + Whole(a));
   return "  scoreBonus " + Whole(a);

@@ -114,9 +114,7 @@ class Radio {
   static void UpdateMoneyValue(Currency currency, int32_t moneyAmount) {
     OnUpdateMoneyValueHandler.Raise(currency, moneyAmount);
   }
-  static void PlayerIsDead(PlayerControll& playerControll) {
-    OnPlayerIsDead.Raise(playerControll);
-  }
+  static void PlayerIsDead(PlayerControll& playerControll) { OnPlayerIsDead.Raise(playerControll); }
   static void OpenNeedMoneyPopup() { OnOpenNeedMoneyPopup.Raise(); }
   static void PlayerEnabled() { OnPlayerEnabled.Raise(); }
   static void PlayerDisabled() { OnPlayerDisabled.Raise(); }

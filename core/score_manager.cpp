@@ -14,7 +14,9 @@ void ScoreManager::SetMaxScore(int32_t newScore) {
   platform::Store::Current().SetInt(Vantorel::Constants::SCORE_PREFIX, newScore);
 }
 
-bool ScoreManager::IsNewScore(int32_t score) { return GetMaxScore() < score; }
+bool ScoreManager::IsNewScore(int32_t score) {
+  return GetMaxScore() < score;
+}
 
 int32_t ScoreManager::RunScore() {
   return PlayerControll::scoreBeforeResurrect + static_cast<int32_t>(PlayerControll::maxScore);

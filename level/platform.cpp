@@ -8,7 +8,8 @@ void Platform::DeclareFields(platform::FieldList<Platform>& f) {
 }
 
 void ReadField(const platform::ContentValue& v, PlatformWrap& out, platform::ReadContext& ctx) {
-  if (!v.IsObject()) ctx.Fail("expected { \"difficaltLvl\": n, \"platform\": template }, got " + v.Dump());
+  if (!v.IsObject())
+    ctx.Fail("expected { \"difficaltLvl\": n, \"platform\": template }, got " + v.Dump());
   const std::string field = ctx.field_;
   for (const std::string& key : v.Keys()) {
     ctx.field_ = field + "." + key;

@@ -134,7 +134,8 @@ void PlatformMaker::InitPlatformVariant(Platform* newPlatform) {
 }
 
 void PlatformMaker::DestroyPlatform(Platform* pl) {
-  std::erase_if(platformsInGame, [pl](const platform::Handle<Platform>& h) { return h.Get() == pl; });
+  std::erase_if(platformsInGame,
+                [pl](const platform::Handle<Platform>& h) { return h.Get() == pl; });
   MakePlatform();
   GetEngine().Destroy(&pl->Object(), kRetiredLifetime);
 }

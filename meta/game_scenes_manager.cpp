@@ -17,10 +17,14 @@ void GameScenesManager::LoadHomeScene() {
   e.LoadScene(Vantorel::Constants::SCENE_MAIN_SCREEN);
 }
 
-SceneName GameScenesManager::GetChoosedScene() { return ShopLvlManager::GetActiveLvlTypeId(); }
+SceneName GameScenesManager::GetChoosedScene() {
+  return ShopLvlManager::GetActiveLvlTypeId();
+}
 
 void GameScenesManager::ShowSettingsPage() {
   GetEngine().LoadScene(Vantorel::Constants::SCENE_SETTINGS);
 }
 
-void GameScenesManager::LoadPreGameBonusesScene() { GameUi::LoadPreGameBonusesScene(); }
+void GameScenesManager::LoadPreGameBonusesScene() {
+  GameUi::LoadPreGameBonusesScene();
+}

@@ -66,7 +66,8 @@ void SettingsPage::Start() {
 void SettingsPage::SensetivityValueChangeCheck() {
   if (!sesetivityScrollbar) return;
   // Rounded to one decimal with ties to the even digit (0.25 -> 0.2, 0.75 -> 0.8).
-  const double rounded = std::nearbyint(static_cast<double>(sesetivityScrollbar->Value()) * 10.0) / 10.0;
+  const double rounded =
+      std::nearbyint(static_cast<double>(sesetivityScrollbar->Value()) * 10.0) / 10.0;
   const double value = rounded - 0.5;
   char buf[40];
   std::snprintf(buf, sizeof buf, "%.15g", value);
@@ -85,6 +86,10 @@ void SettingsPage::ResetMoney() {
   platform::Log::Info("ResetMoney");
 }
 
-void SettingsPage::OpenPrivacyPolicy() { platform::OpenUrl(Vantorel::Constants::PRIVACY_POLICY_LINK()); }
+void SettingsPage::OpenPrivacyPolicy() {
+  platform::OpenUrl(Vantorel::Constants::PRIVACY_POLICY_LINK());
+}
 
-void SettingsPage::LoadGameScene() { GameScenesManager::LoadGameScene(); }
+void SettingsPage::LoadGameScene() {
+  GameScenesManager::LoadGameScene();
+}

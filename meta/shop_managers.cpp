@@ -36,8 +36,12 @@ E ActiveItem(const char* key, E defaultItem, bool (*select)(E)) {
 
 }  // namespace
 
-std::string OpenedKey(PlayerTypeId id) { return KeyFor(id); }
-std::string OpenedKey(SceneName id) { return KeyFor(id); }
+std::string OpenedKey(PlayerTypeId id) {
+  return KeyFor(id);
+}
+std::string OpenedKey(SceneName id) {
+  return KeyFor(id);
+}
 
 PlayerTypeId ShopPlayerManager::GetActivePlayerTypeId() {
   return ActiveItem(Constants::ACTIVE_PLAYER_TYPE_ID, defaultPlayer, &SelectNewActivePlayerTypeId);
@@ -70,7 +74,9 @@ bool ShopLvlManager::SelectNewActiveSceneName(SceneName sceneTypeId) {
   return true;
 }
 
-bool ShopLvlManager::IsOpened(SceneName sceneTypeId) { return IsOpenedItem(sceneTypeId, defaultScene); }
+bool ShopLvlManager::IsOpened(SceneName sceneTypeId) {
+  return IsOpenedItem(sceneTypeId, defaultScene);
+}
 
 void ShopLvlManager::OpenNewImage(SceneName sceneTypeId) {
   platform::Store::Current().SetInt(KeyFor(sceneTypeId), 1);

@@ -1,3 +1,5 @@
 #include "obstacles/weapon.h"
 
-bool Weapon::ThrowBottle(PlayerControll&) { return false; }
+bool Weapon::ThrowBottle(PlayerControll&) {
+  return false;
+}

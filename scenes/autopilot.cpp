@@ -63,7 +63,9 @@ Autopilot::Autopilot(platform::Engine& engine)
   engine_.AddFrameListener(this);
 }
 
-Autopilot::~Autopilot() { engine_.RemoveFrameListener(this); }
+Autopilot::~Autopilot() {
+  engine_.RemoveFrameListener(this);
+}
 
 void Autopilot::Press(bool left, bool right, bool fire) {
   platform::Input& in = engine_.GetInput();
@@ -156,7 +158,8 @@ void Autopilot::OnInput(platform::Engine&) {
   Steer();
   if (PlayerControll::playerState == PlayerState::Dead && player_) {
     if (deathSeen_ < 0) deathSeen_ = engine_.GetTime().unscaledTime;
-    if (restartAllowed_) PressButtonAfter("Ui/DeadMenu/Panel/RestartButton", deathSeen_, kDeathMenuPause);
+    if (restartAllowed_)
+      PressButtonAfter("Ui/DeadMenu/Panel/RestartButton", deathSeen_, kDeathMenuPause);
   }
 }
 

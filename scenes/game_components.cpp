@@ -2,21 +2,21 @@
 
 #include "boosters/coin_bonus.h"
 #include "boosters/update_monney_value.h"
-#include "core/game_ui.h"
-#include "meta/game_scenes_manager.h"
-#include "meta/shop_managers.h"
-#include "platform/ui/ui_event.h"
 #include "core/border.h"
 #include "core/destroyer.h"
 #include "core/follow_obj.h"
+#include "core/game_ui.h"
 #include "core/player_controll.h"
 #include "core/score_manager.h"
 #include "level/moveing.h"
 #include "level/platform.h"
 #include "level/platform_maker.h"
+#include "meta/game_scenes_manager.h"
 #include "meta/settings_page.h"
+#include "meta/shop_managers.h"
 #include "obstacles/weapon.h"
 #include "platform/content.h"
+#include "platform/ui/ui_event.h"
 
 namespace scenes {
 
@@ -47,17 +47,22 @@ void RegisterGameComponents() {
   RegisterUiOperation<GameUi>("GameUi.ContinueGame", &GameUi::ContinueGame);
   RegisterUiOperation<GameUi>("GameUi.ShowSettingsScene", &GameUi::ShowSettingsScene);
   RegisterUiOperation<GameUi>("GameUi.LoadGame", &GameUi::LoadGame);
-  RegisterUiOperation<GameUi>("GameUi.ResurrectAfterAdvertising", &GameUi::ResurrectAfterAdvertising);
+  RegisterUiOperation<GameUi>("GameUi.ResurrectAfterAdvertising",
+                              &GameUi::ResurrectAfterAdvertising);
   RegisterUiOperation<PlayerControll>("PlayerControll.ThrowBottle", &PlayerControll::ThrowBottle);
-  RegisterUiOperation<GameScenesManager>("GameScenesManager.StartGame", &GameScenesManager::StartGame);
-  RegisterUiOperation<GameScenesManager>("GameScenesManager.ShowSettingsPage", &GameScenesManager::ShowSettingsPage);
+  RegisterUiOperation<GameScenesManager>("GameScenesManager.StartGame",
+                                         &GameScenesManager::StartGame);
+  RegisterUiOperation<GameScenesManager>("GameScenesManager.ShowSettingsPage",
+                                         &GameScenesManager::ShowSettingsPage);
   RegisterUiOperation<GameScenesManager>("GameScenesManager.LoadPreGameBonusesScene",
                                          &GameScenesManager::LoadPreGameBonusesScene);
-  RegisterUiOperation<GameScenesManager>("GameScenesManager.LoadHomeScene", &GameScenesManager::GoHome);
+  RegisterUiOperation<GameScenesManager>("GameScenesManager.LoadHomeScene",
+                                         &GameScenesManager::GoHome);
   RegisterUiOperation<SettingsPage>("SettingsPage.SensetivityValueChangeCheck",
                                     &SettingsPage::SensetivityValueChangeCheck);
   RegisterUiOperation<SettingsPage>("SettingsPage.ResetMoney", &SettingsPage::ResetMoney);
-  RegisterUiOperation<SettingsPage>("SettingsPage.OpenPrivacyPolicy", &SettingsPage::OpenPrivacyPolicy);
+  RegisterUiOperation<SettingsPage>("SettingsPage.OpenPrivacyPolicy",
+                                    &SettingsPage::OpenPrivacyPolicy);
   RegisterUiOperation<SettingsPage>("SettingsPage.LoadGameScene", &SettingsPage::LoadGameScene);
 }
 

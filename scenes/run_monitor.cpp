@@ -42,7 +42,9 @@ RunMonitor::RunMonitor(platform::Engine& engine) : engine_(engine) {
   if (engine_.SceneName() == NameOf(SceneName::Game)) BeginRun();
 }
 
-RunMonitor::~RunMonitor() { engine_.RemoveFrameListener(this); }
+RunMonitor::~RunMonitor() {
+  engine_.RemoveFrameListener(this);
+}
 
 void RunMonitor::OnSceneLoaded(platform::Engine&, const std::string& name) {
   if (name == NameOf(SceneName::Game)) {
@@ -80,8 +82,8 @@ void RunMonitor::OnDraw(platform::Engine&) {
   const platform::Camera* cam = platform::Camera::MainOf(engine_);
   RunSummary s = Measure();
   s.end = "death";
-  const bool belowView = player && cam &&
-                         player->Object().Position().y < cam->Center().y - cam->orthographicSize;
+  const bool belowView =
+      player && cam && player->Object().Position().y < cam->Center().y - cam->orthographicSize;
   s.cause = belowView ? "fell" : "obstacle";
   finished_.push_back(s);
   inRun_ = false;
