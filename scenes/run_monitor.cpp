@@ -56,6 +56,7 @@ void RunMonitor::OnSceneLoaded(platform::Engine&, const std::string& name) {
 
 void RunMonitor::BeginRun() {
   inRun_ = true;
+  sawAlive_ = false;
   startTime_ = engine_.GetTime().time;
   startFrame_ = engine_.GetTime().frameCount;
   platforms_ = 0;
@@ -77,7 +78,13 @@ void RunMonitor::OnDraw(platform::Engine&) {
   if (!inRun_) return;
   if (const PlatformMaker* maker = engine_.FindComponent<PlatformMaker>())
     platforms_ = maker->wasCreatedPlatforms;
-  if (PlayerControll::playerState != PlayerState::Dead) return;
+  // The run state is static: until the new character's run start has run (the frame
+  // after the load), it still tells of the previous run's death.
+  if (PlayerControll::playerState != PlayerState::Dead) {
+    sawAlive_ = true;
+    return;
+  }
+  if (!sawAlive_) return;
   const PlayerControll* player = engine_.FindComponent<PlayerControll>();
   const platform::Camera* cam = platform::Camera::MainOf(engine_);
   RunSummary s = Measure();

@@ -58,6 +58,7 @@ class RunMonitor final : public platform::FrameListener {
 
   platform::Engine& engine_;
   bool inRun_ = false;
+  bool sawAlive_ = false;
   double startTime_ = 0;
   uint64_t startFrame_ = 0;
   int32_t platforms_ = 0;
