@@ -55,14 +55,23 @@ class SettleTest : public DeathTest, public ::testing::WithParamInterface<Settle
 TEST_P(SettleTest, TheDeathMenuShowsTheScoreAndTheBonusesArePaidOnce) {
   const SettleCase& c = GetParam();
   if (c.firstLife > 0) {
-    // What a finished rescue ad leaves behind for the reloaded scene.
+    // What a finished rescue ad leaves behind for the reloaded scene; the percentages
+    // of the bonus screen stay in force, the coins count from 0 again.
     PlayerControll::isResurrect = true;
     PlayerControll::maxScore = static_cast<float>(c.firstLife);
+    PreGameBonuses::moneyPercentsBonus = c.moneyPercent;
+    PreGameBonuses::scorePercentsBonus = c.scorePercent;
+    CoinBonus::pickUpedPerSession = 99;
   }
   PlayerControll* p = StartGame();
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(PlayerControll::scoreBeforeResurrect, c.firstLife);
   EXPECT_EQ(PlayerControll::amountOfDeath, c.firstLife > 0 ? 1 : 0);
+  if (c.firstLife > 0) {
+    EXPECT_EQ(PreGameBonuses::moneyPercentsBonus, c.moneyPercent);
+    EXPECT_EQ(PreGameBonuses::scorePercentsBonus, c.scorePercent);
+    EXPECT_EQ(CoinBonus::pickUpedPerSession, 0);
+  }
   PreGameBonuses::moneyPercentsBonus = c.moneyPercent;
   PreGameBonuses::scorePercentsBonus = c.scorePercent;
   CoinBonus::pickUpedPerSession = c.coins;

@@ -139,6 +139,27 @@ TEST_F(GameUiTest, EscapePausesAndTheNextEscapeContinues) {
   EXPECT_EQ(E().GetTime().timeScale, 1.0f);
 }
 
+// Losing the window's focus pauses a run in play, and nothing else.
+TEST_F(GameUiTest, LosingFocusPausesOnlyARunInPlay) {
+  ASSERT_NE(StartGame(), nullptr);
+  counter_.Listen(Radio::Radio::OnOpenPauseMenu);
+  Ui()->OnFocusLost();
+  E().Frame();
+  EXPECT_TRUE(Ui()->Paused());
+  Ui()->OnMinimized();  // already paused: no second pause
+  E().Frame();
+  EXPECT_EQ(counter_.count, 1);
+
+  ButtonAt(kContinueButton)->Click();
+  Player()->IsDead(false);
+  Ui()->OnFocusLost();
+  E().Frame();
+  EXPECT_FALSE(Ui()->Paused());
+  EXPECT_TRUE(ActiveAt(kDeadMenu));
+  EXPECT_EQ(E().GetTime().timeScale, 1.0f);
+  EXPECT_EQ(counter_.count, 1);
+}
+
 TEST_F(GameUiTest, HomeFromThePausedGameArrivesAtTheMenuRunning) {
   ASSERT_NE(StartGame(), nullptr);
   ButtonAt(kPauseButton)->Click();
