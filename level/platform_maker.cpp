@@ -14,12 +14,6 @@
 using platform::Vec2;
 using platform::Vec3;
 
-namespace {
-// Each load of the game scene gets its own seed, so runs within one process differ
-// while a fixed --seed still reproduces all of them.
-uint32_t loadsOfGenerator = 0;
-}  // namespace
-
 void PlatformMaker::DeclareFields(platform::FieldList<PlatformMaker>& f) {
   f.Add("needInitPlatforms", &PlatformMaker::needInitPlatforms);
   f.Add("createObstaclePerPlatform", &PlatformMaker::createObstaclePerPlatform);
@@ -32,9 +26,12 @@ void PlatformMaker::DeclareFields(platform::FieldList<PlatformMaker>& f) {
 }
 
 void PlatformMaker::OnCreate() {
-  const uint32_t load = loadsOfGenerator++;
-  random = std::make_unique<platform::GameRandom>(platform::SeedPolicy::Next(100 + 2 * load));
-  names_.seed(platform::SeedPolicy::Next(101 + 2 * load));
+  // With a fixed seed, each load is salted with the frame it happens in: the runs of one
+  // session differ from one another, and the same session replays exactly, in a fresh
+  // engine as in a fresh process.
+  const auto frame = static_cast<uint32_t>(GetEngine().GetTime().frameCount);
+  random = std::make_unique<platform::GameRandom>(platform::SeedPolicy::Next(100 + 2 * frame));
+  names_.seed(platform::SeedPolicy::Next(101 + 2 * frame));
 }
 
 void PlatformMaker::Start() {

@@ -137,10 +137,9 @@ TEST(GameRunRepeatTest, TheSameSeedGivesTheSameRunInEveryLaunch) {
   EXPECT_NE(RunInFreshProcess(8).line, first.line);
 }
 
-// Fails today: the generator salts its seeds with a count of the game-scene loads of the
-// whole process (level/platform_maker.cpp, loadsOfGenerator), so a second engine with the
-// same fixed seed plays another run. Enable once a fresh engine repeats a seeded run.
-TEST(GameRunRepeatTest, DISABLED_TheSameSeedGivesTheSameRunTwiceInOneProcess) {
+// A fresh engine with the same fixed seed replays the run, whatever ran before it in the
+// process.
+TEST(GameRunRepeatTest, TheSameSeedGivesTheSameRunTwiceInOneProcess) {
   const RunResult first = PlayGame(7, 60.0);
   const RunResult second = PlayGame(7, 60.0);
   EXPECT_EQ(first.line, second.line);
