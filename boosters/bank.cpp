@@ -11,12 +11,16 @@ namespace {
 std::string KeyOf(Currency currency) {
   return std::string(NameOf(currency));
 }
+
+// Balances stop at the 32-bit limits instead of wrapping around.
+int32_t Saturated(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
 }  // namespace
 
 void Bank::PickUpCoin(Currency currency, int32_t value, bool needFireEvent) {
-  const int64_t sum = int64_t{GetCurrency(currency)} + value;
-  const int32_t balance = static_cast<int32_t>(std::clamp<int64_t>(
-      sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  const int32_t balance = Saturated(int64_t{GetCurrency(currency)} + value);
   platform::Store::Current().SetInt(KeyOf(currency), balance);
   if (needFireEvent) Radio::Radio::UpdateMoneyValue(currency, balance);
 }
@@ -24,7 +28,7 @@ void Bank::PickUpCoin(Currency currency, int32_t value, bool needFireEvent) {
 bool Bank::Pay(Currency currency, int32_t value) {
   const int32_t balance = GetCurrency(currency);
   if (balance < value) return false;
-  platform::Store::Current().SetInt(KeyOf(currency), balance - value);
+  platform::Store::Current().SetInt(KeyOf(currency), Saturated(int64_t{balance} - value));
   PickUpCoin(currency, 0, true);
   return true;
 }

@@ -122,6 +122,11 @@ void GameUi::LoadPreGameBonusesScene() {
 }
 
 void GameUi::ResurrectAfterAdvertising() {
+  // One rescue per death menu: a second tap would start a second wait whose time-out
+  // reloads the run as a new one before the first tap's ad has finished. Every rescue
+  // ends in a scene load, which makes a new interface.
+  if (rescueStarted_) return;
+  rescueStarted_ = true;
   StartRoutine(Cor_ResurrectAfterAdvertising());
 }
 

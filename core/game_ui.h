@@ -74,6 +74,7 @@ class GameUi : public platform::Component, public platform::WindowObserver {
   platform::Routine HasInternet();
 
   bool hasInternet = true;
+  bool rescueStarted_ = false;
   bool pauseRequested_ = false;
   bool observing_ = false;
 };

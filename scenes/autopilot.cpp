@@ -129,6 +129,7 @@ void Autopilot::FallBack(const PlayerControll& player, float feetY) {
 void Autopilot::OnSceneLoaded(platform::Engine&, const std::string&) {
   sceneStart_ = engine_.GetTime().unscaledTime;
   deathSeen_ = -1;
+  sawAlive_ = false;
   player_ = nullptr;
   target_ = nullptr;
   lastVy_ = 0;
@@ -156,7 +157,11 @@ void Autopilot::OnInput(platform::Engine&) {
     return;
   }
   Steer();
-  if (PlayerControll::playerState == PlayerState::Dead && player_) {
+  // The run state is static: until the new character has started it still tells of the
+  // last death, so a death counts only once this run's character was seen alive.
+  if (PlayerControll::playerState != PlayerState::Dead) {
+    sawAlive_ = true;
+  } else if (player_ && sawAlive_) {
     if (deathSeen_ < 0) deathSeen_ = engine_.GetTime().unscaledTime;
     if (restartAllowed_)
       PressButtonAfter("Ui/DeadMenu/Panel/RestartButton", deathSeen_, kDeathMenuPause);

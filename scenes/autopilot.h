@@ -72,6 +72,7 @@ class Autopilot final : public platform::FrameListener {
   bool restartAllowed_ = true;
   double sceneStart_ = 0;
   double deathSeen_ = -1;
+  bool sawAlive_ = false;
 };
 
 // Signed shortest sideways way from `fromX` to `toX` for a character that wraps from one

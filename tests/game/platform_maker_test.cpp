@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,7 +53,13 @@ TEST_F(PlatformMakerTest, TheGameSceneStartsWithAClimbingChainOfFifty) {
   ASSERT_NE(maker, nullptr);
   ASSERT_EQ(maker->platformsInGame.size(), 50u);
   EXPECT_EQ(maker->wasCreatedPlatforms, 50);
-  const std::regex name("[a-z0-9]{8}\\.[a-z0-9]{3}");
+  // Eight lowercase letters or digits, a dot and three more.
+  auto isRandomName = [](const std::string& n) {
+    if (n.size() != 12 || n[8] != '.') return false;
+    for (size_t i = 0; i < n.size(); ++i)
+      if (i != 8 && !((n[i] >= 'a' && n[i] <= 'z') || (n[i] >= '0' && n[i] <= '9'))) return false;
+    return true;
+  };
   std::set<std::string> names;
   for (size_t i = 0; i < 50; ++i) {
     SCOPED_TRACE("platform " + std::to_string(i + 1));
@@ -67,7 +72,7 @@ TEST_F(PlatformMakerTest, TheGameSceneStartsWithAClimbingChainOfFifty) {
     EXPECT_EQ(p->maxJumpHeight, 1.5f);
     ASSERT_TRUE(p->visiblePlatform);
     EXPECT_EQ(p->width, p->visiblePlatform->GetComponent<platform::BoxCollider2D>()->size.x);
-    EXPECT_TRUE(std::regex_match(p->Object().Name(), name)) << p->Object().Name();
+    EXPECT_TRUE(isRandomName(p->Object().Name())) << p->Object().Name();
     names.insert(p->Object().Name());
     EXPECT_EQ(At(p).z, 0.0f);
   }

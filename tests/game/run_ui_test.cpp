@@ -242,5 +242,26 @@ INSTANTIATE_TEST_SUITE_P(
         RescueCase{"Finish", AdsMode::Finish, 5.0, 5.1, true, kShown, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Tapping the rescue twice must not cost the player the ad: the second tap is ignored
+// instead of starting a second wait that would time out and reload a plain new run
+// while the first tap's ad still plays.
+TEST_F(GameUiTest, ASecondTapOnTheRescueDoesNotCutTheAdShort) {
+  UseAds(AdsMode::Finish);
+  PlayerControll* p = StartGame();
+  ASSERT_NE(p, nullptr);
+  E().RunSeconds(1.5);
+  PlayerControll::maxScore = 42.5f;
+  p->IsDead(false);
+  E().Frame();
+  const Handle<PlayerControll> old(p);
+  ButtonAt(kResurrectButton)->Click();
+  E().Frame();
+  ButtonAt(kResurrectButton)->Click();
+  ASSERT_TRUE(RunUntil([&] { return NewRunSince(old); }, 12 * 60));
+  E().Frame();
+  EXPECT_EQ(PlayerControll::scoreBeforeResurrect, 42);
+  EXPECT_EQ(PlayerControll::amountOfDeath, 1);
+}
+
 }  // namespace
 }  // namespace run_test
