@@ -6,14 +6,20 @@
 //   wall_us_per_game_s  wall-clock microseconds per second of game time (60 frames)
 //   x_realtime          seconds of game time per wall-clock second
 //   peak_rss_MB         the process's peak resident memory (VmHWM) after the runs
+//   load_ms_median      (full run) median wall time of a scene load: from the old
+//                       scene's unload to the new one's objects created
+//   load_to_play_ms_median  the same, to the end of the new scene's first frame
+//   run_game_s          (full run) game seconds from the home screen to the death
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -22,6 +28,7 @@
 #include "platform/store/store.h"
 #include "scenes/autopilot.h"
 #include "scenes/register.h"
+#include "scenes/run_monitor.h"
 
 namespace {
 
@@ -78,6 +85,96 @@ void BM_HeadlessAutoplayRun(benchmark::State& state) {
 }
 
 BENCHMARK(BM_HeadlessAutoplayRun)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Times every scene load of an engine: until the new scene's objects exist, and until
+// the end of its first frame of play (when its components have started: the game scene
+// makes its 50 platforms then).
+class LoadTimer final : public platform::FrameListener {
+ public:
+  void OnSceneUnload(platform::Engine&) override {
+    start_ = std::chrono::steady_clock::now();
+    drawsLeft_ = -1;
+  }
+  void OnSceneLoaded(platform::Engine&, const std::string&) override {
+    loads.push_back(Since(start_));
+    drawsLeft_ = 2;  // the load's own frame, then the first frame of the new scene
+  }
+  void OnDraw(platform::Engine&) override {
+    if (drawsLeft_ > 0 && --drawsLeft_ == 0) toPlay.push_back(Since(start_));
+  }
+  std::vector<double> loads, toPlay;
+
+ private:
+  static double Since(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+  }
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  int drawsLeft_ = -1;
+};
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// One iteration: a fresh engine opens the home screen; the autopilot presses Play and
+// climbs until the character dies (seed 62 dies after about 80 s of game time). Times the
+// whole session, scene loads included, and each load on its own.
+void BM_FullRunFromHomeToDeath(benchmark::State& state) {
+  platform::Log::SetQuiet(true);
+  scenes::RegisterSceneComponents();
+  constexpr uint32_t kRunSeed = 62;
+  constexpr uint64_t kFrameCap = 60ull * 60 * 30;  // 30 minutes of game time
+  double wallSeconds = 0, gameSeconds = 0, runSeconds = 0;
+  std::vector<double> loads, toPlay;
+  for (auto _ : state) {
+    platform::SeedPolicy::Fix(kRunSeed);
+    platform::MemoryStore store;
+    platform::Store::ScopedCurrent scoped(store);
+    platform::Engine engine(platform::EngineConfig{NC_DEFAULT_ASSETS, 1.0f / 60.0f});
+    LoadTimer timer;
+    engine.AddFrameListener(&timer);
+    const auto start = std::chrono::steady_clock::now();
+    timer.OnSceneUnload(engine);
+    if (!engine.LoadSceneNow("MainMenu")) {
+      state.SkipWithError("the scene MainMenu did not load");
+      break;
+    }
+    scenes::Autopilot pilot(engine);
+    pilot.SetRestartAllowed(false);
+    scenes::RunMonitor monitor(engine);
+    uint64_t frames = 0;
+    while (monitor.Finished().empty() && frames < kFrameCap) {
+      engine.Frame();
+      ++frames;
+    }
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    engine.RemoveFrameListener(&timer);
+    if (monitor.Finished().empty()) {
+      state.SkipWithError("the run did not end");
+      break;
+    }
+    state.SetIterationTime(wall);
+    wallSeconds += wall;
+    gameSeconds += static_cast<double>(frames) / 60.0;
+    runSeconds += monitor.Finished().front().seconds;
+    loads.insert(loads.end(), timer.loads.begin(), timer.loads.end());
+    toPlay.insert(toPlay.end(), timer.toPlay.begin(), timer.toPlay.end());
+  }
+  platform::SeedPolicy::Release();
+  if (wallSeconds > 0 && state.iterations() > 0) {
+    state.counters["wall_us_per_game_s"] = wallSeconds * 1e6 / gameSeconds;
+    state.counters["x_realtime"] = gameSeconds / wallSeconds;
+    state.counters["run_game_s"] = runSeconds / static_cast<double>(state.iterations());
+    state.counters["load_ms_median"] = Median(loads) * 1e3;
+    state.counters["load_to_play_ms_median"] = Median(toPlay) * 1e3;
+  }
+  state.counters["peak_rss_MB"] = PeakRssMiB();
+}
+
+BENCHMARK(BM_FullRunFromHomeToDeath)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
