@@ -60,9 +60,11 @@ class Input {
   void BeginFrame(float unscaledDt);
 
   // Emulation on a desktop: the arrow keys (or the pad) tilt the virtual phone up to
-  // this many g sideways, ramping at kTiltRampPerSecond so steering feels smooth.
-  static constexpr float kMaxEmulatedTilt = 0.5f;
-  static constexpr float kTiltRampPerSecond = 2.5f;
+  // this many g sideways, ramping at kTiltRampPerSecond so steering feels smooth. A
+  // tenth of a g is a gentle tilt of a held phone (about 6 degrees); the game's steering
+  // turns it into about the speed of the A / D keys at the default sensitivity.
+  static constexpr float kMaxEmulatedTilt = 0.1f;
+  static constexpr float kTiltRampPerSecond = 0.5f;
 
  private:
   static size_t Index(Key k) { return static_cast<size_t>(k); }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -100,9 +101,11 @@ TEST_F(ScreensTest, GamePausesOnEscapeAndShowsTheDeathMenu) {
 
   PlayerControll* player = engine_.FindComponent<PlayerControll>();
   ASSERT_NE(player, nullptr);
+  PlayerControll::maxScore = std::max(PlayerControll::maxScore, 57.9f);
   player->IsDead(true);
   engine_.RunFrames(5);
   EXPECT_TRUE(ui->playerDeadMenu->ActiveSelf());
+  EXPECT_TRUE(ui->congratulatoryWrap->ActiveSelf()) << "a first score is a new best";
   EXPECT_FALSE(ui->gameMenu->ActiveSelf());
   Shoot("Death");
   // The death menu stays up when the focus goes.
