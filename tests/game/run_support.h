@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ads/pre_game_bonuses.h"
+#include "game_test_support.h"
 #include "boosters/coin_bonus.h"
 #include "core/border.h"
 #include "core/constants.h"
@@ -77,28 +78,13 @@ class CountingStore final : public platform::Store {
   std::map<std::string, int> writes_;
 };
 
-// The program-start values of every static the run touches.
+// The program-start values of every static the run touches: the climb's, and the
+// per-launch border values and the coins' goal besides.
 inline void ResetRunStatics() {
-  PlayerControll::scoreBeforeResurrect = 0;
-  PlayerControll::maxScore = 0;
-  PlayerControll::offsetForChandeBorder = 0.6f;
-  PlayerControll::playerState = PlayerState::Alive;
-  PlayerControll::xPos = 0;
-  PlayerControll::isInvulnerability = false;
-  PlayerControll::isResurrect = false;
-  PlayerControll::amountOfDeath = 0;
-  PlayerControll::isLiftingUp = false;
-  PlayerControll::needResetBonuses = true;
-  PlatformMaker::isResurrect = false;
-  PlatformMaker::borders.clear();
+  game_test::ResetGameStatics();
   Border::offset = 1.0f;
   Border::wasAddedWidthCorrection = false;
-  CoinBonus::pickUpedPerSession = 0;
-  PreGameBonuses::moneyPercentsBonus = 0;
-  PreGameBonuses::scorePercentsBonus = 0;
-  SettingsPage::defaultSensetivityVal = 0.5f;
   GameUi::staticMoneyImage = {};
-  Radio::Radio::ClearAllForTests();
 }
 
 // Gives the current ads service the run's unscaled clock at the input stage of every
