@@ -1,5 +1,6 @@
 #include "platform/ui/ui_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -41,6 +42,8 @@ void UiText::DeclareFields(FieldList<UiText>& f) {
   f.Add("color", &UiText::color);
   f.Add("alignment", &UiText::alignment);
   f.Add("wrap", &UiText::wrap);
+  f.Add("bestFit", &UiText::bestFit);
+  f.Add("minFontSize", &UiText::minFontSize);
 }
 
 TextStyle UiText::StyleFor(const UiFrame& frame) const {
@@ -61,9 +64,20 @@ TextStyle UiText::StyleFor(const UiFrame& frame) const {
 
 void UiText::DrawUi(Renderer2D& r, const UiFrame& frame) {
   if (text.empty()) return;
-  const TextStyle style = StyleFor(frame);
+  TextStyle style = StyleFor(frame);
   if (style.sizePx < 1 || style.color.a <= 0) return;
-  r.DrawText(text, frame.Drawn(), style);
+  const RectF box = frame.Drawn();
+  if (bestFit && !wrap && box.w > 0 && box.h > 0) {
+    const Vec2 natural = r.MeasureText(text, style);
+    const float k = std::min(
+        {1.0f, natural.x > 0 ? box.w / natural.x : 1.0f, natural.y > 0 ? box.h / natural.y : 1.0f});
+    if (k < 1) {
+      const float minPx = std::max(1.0f, minFontSize * UiScale() * frame.DrawScale());
+      // Glyph widths do not scale exactly with the size: a little under the ratio fits.
+      style.sizePx = std::max(minPx, std::floor(style.sizePx * k * 0.97f));
+    }
+  }
+  r.DrawText(text, box, style);
 }
 
 }  // namespace platform

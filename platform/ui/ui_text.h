@@ -6,8 +6,10 @@
 // the object's scale). `alignment` places the text in the rectangle: "UpperLeft",
 // "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter" (default), "MiddleRight",
 // "LowerLeft", "LowerCenter", "LowerRight". With `wrap` the lines break at word
-// boundaries to fit the rectangle's width; a '\n' always breaks a line. Text that does
-// not fit overflows the rectangle rather than vanishing.
+// boundaries to fit the rectangle's width; a '\n' always breaks a line. With `bestFit`
+// (and no `wrap`) a text too big for the rectangle is drawn smaller until it fits, down
+// to `minFontSize`; texts that fit keep `fontSize`. Text that still does not fit
+// overflows the rectangle rather than vanishing.
 
 #include <string>
 #include <string_view>
@@ -37,6 +39,8 @@ class UiText : public Component, public UiGraphic {
   Color color{};
   TextAnchor alignment = TextAnchor::MiddleCenter;
   bool wrap = false;
+  bool bestFit = false;
+  float minFontSize = 10;
 
   static void DeclareFields(FieldList<UiText>& f);
 

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "ads/pre_game_bonuses.h"
+#include "boosters/coin_bonus.h"
 #include "core/game_ui.h"
 #include "core/player_controll.h"
 #include "platform/ads/house_ads.h"
@@ -112,6 +114,27 @@ TEST_F(ScreensTest, GamePausesOnEscapeAndShowsTheDeathMenu) {
   ui->OnMinimized();
   engine_.RunFrames(1);
   EXPECT_FALSE(ui->Paused());
+}
+
+// The death summary with both pre-game bonuses in force: the score, the money bonus on a
+// line of its own, and the score bonus.
+TEST_F(ScreensTest, DeathSummaryWithBonusesFitsThePanel) {
+  ASSERT_TRUE(engine_.LoadSceneNow("Game"));
+  engine_.RunFrames(30);
+  PlayerControll* player = engine_.FindComponent<PlayerControll>();
+  ASSERT_NE(player, nullptr);
+  PreGameBonuses::moneyPercentsBonus = 20;
+  PreGameBonuses::scorePercentsBonus = 10;
+  CoinBonus::pickUpedPerSession = 7;
+  PlayerControll::maxScore = 115.7f;
+  player->IsDead(true);
+  engine_.RunFrames(3);
+  GameUi* ui = engine_.FindComponent<GameUi>();
+  ASSERT_NE(ui, nullptr);
+  EXPECT_EQ(ui->scoreResultText->Text(), "127moneyBonus 2\n  scoreBonus 12");
+  Shoot("DeathWithBonuses");
+  PreGameBonuses::moneyPercentsBonus = 0;
+  PreGameBonuses::scorePercentsBonus = 0;
 }
 
 }  // namespace

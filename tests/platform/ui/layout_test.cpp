@@ -185,3 +185,50 @@ TEST_F(LayoutTest, CanvasDrawsChildrenOverParentsAndSkipsInactiveOnes) {
 
 }  // namespace
 }  // namespace platform::test
+
+namespace platform::test {
+namespace {
+
+// Columns of the view where a white text left ink, as [first, last] (-1, -1 when none).
+std::pair<int, int> InkColumns(const Image& shot) {
+  int first = -1, last = -1;
+  for (int x = 0; x < shot.width; ++x)
+    for (int y = 0; y < shot.height; y += 2)
+      if (shot.At(x, y).r > 0.5f) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+// A text too wide for its rectangle: best fit shrinks it inside, without best fit it
+// overflows; a text that fits keeps its size either way.
+TEST_F(LayoutTest, BestFitShrinksOnlyTextsThatDoNotFit) {
+  struct Case {
+    const char* text;
+    bool bestFit;
+    bool inside;     // all ink within the 200-pixel rectangle (x 170 .. 370)
+    int minColumns;  // at least this wide: not shrunk more than needed
+  };
+  for (const Case c : {Case{"WWWWWWWWWWWW", true, true, 150}, Case{"WWWWWWWWWWWW", false, false, 0},
+                       Case{"WW", true, true, 60}}) {
+    SCOPED_TRACE(std::string(c.text) + (c.bestFit ? " best fit" : " plain"));
+    E().DestroyAllObjects();
+    auto display = HeadlessDisplay();
+    ASSERT_NE(display, nullptr);
+    Build(std::string(R"({ "name": "Ui", "components": [ { "type": "Canvas" },
+          { "type": "UiElement", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0] },
+          { "type": "UiImage", "color": "#000000" } ],
+        "children": [ { "name": "Label", "components": [ { "type": "UiElement", "size": [200, 80] },
+          { "type": "UiText", "fontSize": 60, "color": "#ffffff", "text": ")") +
+          c.text + R"(", "bestFit": )" + (c.bestFit ? "true" : "false") + " } ] } ] }");
+    const auto [first, last] = InkColumns(display->Capture());
+    ASSERT_GE(first, 0) << "nothing drawn";
+    EXPECT_EQ(first >= 170 && last <= 370, c.inside) << first << " .. " << last;
+    EXPECT_GE(last - first, c.minColumns);
+  }
+}
+
+}  // namespace
+}  // namespace platform::test
