@@ -148,6 +148,14 @@ bool Display::Open(std::string* error) {
       return false;
     }
     sdlSubsystems_ = SDL_INIT_VIDEO;
+    // Without a display SDL falls back to a driver that shows nothing; that is no window
+    // for a player, unless the driver was asked for by name (tests, recordings).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string chosen = driver ? driver : "";
+    if ((chosen == "offscreen" || chosen == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+      *error = "no display to open a window on (SDL chose its '" + chosen + "' video driver)";
+      return false;
+    }
     // Pads and the accelerometer are extras: without them the game still plays.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) sdlSubsystems_ |= SDL_INIT_GAMECONTROLLER;
     if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) sdlSubsystems_ |= SDL_INIT_SENSOR;
