@@ -7,9 +7,10 @@ namespace app {
 namespace {
 
 TEST(Options, ReadsEveryFlagInBothSpellings) {
-  const ParseResult r = ParseOptions({"--headless", "--frames", "120", "--scene=Game", "--seed",
-                                      "42", "--screenshot", "out.png", "--data-dir=/tmp/d",
-                                      "--ads=skip", "--autoplay", "--size", "1080x1920"});
+  const ParseResult r =
+      ParseOptions({"--headless", "--frames", "120", "--scene=Game", "--seed", "42", "--screenshot",
+                    "out.png", "--data-dir=/tmp/d", "--ads=skip", "--autoplay", "--size",
+                    "1080x1920", "--runs", "3", "--summary-json=runs.json"});
   ASSERT_TRUE(r.options) << r.error;
   const Options& o = *r.options;
   EXPECT_TRUE(o.headless);
@@ -22,6 +23,8 @@ TEST(Options, ReadsEveryFlagInBothSpellings) {
   EXPECT_EQ(o.adsMode, "skip");
   EXPECT_EQ(o.width, 1080);
   EXPECT_EQ(o.height, 1920);
+  EXPECT_EQ(o.runs, 3u);
+  EXPECT_EQ(o.summaryJson, "runs.json");
 }
 
 struct Bad {
@@ -50,6 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Bad{{"--ads=maybe"}, "unknown --ads value 'maybe'"},
                       Bad{{"--size", "10x10"}, "--size: '10x10'"},
                       Bad{{"--frames", "1", "--seconds", "1"}, "either --frames or --seconds"},
+                      Bad{{"--runs", "0"}, "--runs: '0' is not a positive whole number"},
+                      Bad{{"--summary-json"}, "--summary-json needs a file name"},
                       Bad{{"--fullscreen"}, "unknown option '--fullscreen'"}));
 
 }  // namespace
