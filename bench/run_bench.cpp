@@ -6,9 +6,9 @@
 //   wall_us_per_game_s  wall-clock microseconds per second of game time (60 frames)
 //   x_realtime          seconds of game time per wall-clock second
 //   peak_rss_MB         the process's peak resident memory (VmHWM) after the runs
-//   load_ms_median      (full run) median wall time of a scene load: from the old
-//                       scene's unload to the new one's objects created
-//   load_to_play_ms_median  the same, to the end of the new scene's first frame
+//   load_ms_median      (full run) median wall time of the frame that loads a scene
+//                       (reading and building the file, removing the old scene)
+//   load_to_play_ms_median  the same frame and the next, where the new scene starts
 //   run_game_s          (full run) game seconds from the home screen to the death
 
 #include <benchmark/benchmark.h>
@@ -86,30 +86,36 @@ void BM_HeadlessAutoplayRun(benchmark::State& state) {
 
 BENCHMARK(BM_HeadlessAutoplayRun)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Times every scene load of an engine: until the new scene's objects exist, and until
-// the end of its first frame of play (when its components have started: the game scene
-// makes its 50 platforms then).
+// Times the scene loads that happen inside frames (a button's load of the next scene):
+// the whole frame of the load, which reads and builds the scene file, and that frame
+// plus the next, in which the new scene's components start (the game scene makes its 50
+// platforms then). The rest of such a frame costs some microseconds.
 class LoadTimer final : public platform::FrameListener {
  public:
-  void OnSceneUnload(platform::Engine&) override {
-    start_ = std::chrono::steady_clock::now();
-    drawsLeft_ = -1;
-  }
+  void OnInput(platform::Engine&) override { frameStart_ = Clock::now(); }
   void OnSceneLoaded(platform::Engine&, const std::string&) override {
-    loads.push_back(Since(start_));
-    drawsLeft_ = 2;  // the load's own frame, then the first frame of the new scene
+    loadFrameStart_ = frameStart_;
+    state_ = State::LoadFrame;
   }
   void OnDraw(platform::Engine&) override {
-    if (drawsLeft_ > 0 && --drawsLeft_ == 0) toPlay.push_back(Since(start_));
+    if (state_ == State::LoadFrame) {
+      loads.push_back(Since(loadFrameStart_));
+      state_ = State::FirstFrame;
+    } else if (state_ == State::FirstFrame) {
+      toPlay.push_back(Since(loadFrameStart_));
+      state_ = State::Idle;
+    }
   }
   std::vector<double> loads, toPlay;
 
  private:
-  static double Since(std::chrono::steady_clock::time_point t) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+  using Clock = std::chrono::steady_clock;
+  enum class State { Idle, LoadFrame, FirstFrame };
+  static double Since(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
   }
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-  int drawsLeft_ = -1;
+  Clock::time_point frameStart_ = Clock::now(), loadFrameStart_ = Clock::now();
+  State state_ = State::Idle;
 };
 
 double Median(std::vector<double> v) {
@@ -133,14 +139,13 @@ void BM_FullRunFromHomeToDeath(benchmark::State& state) {
     platform::MemoryStore store;
     platform::Store::ScopedCurrent scoped(store);
     platform::Engine engine(platform::EngineConfig{NC_DEFAULT_ASSETS, 1.0f / 60.0f});
-    LoadTimer timer;
-    engine.AddFrameListener(&timer);
     const auto start = std::chrono::steady_clock::now();
-    timer.OnSceneUnload(engine);
     if (!engine.LoadSceneNow("MainMenu")) {
       state.SkipWithError("the scene MainMenu did not load");
       break;
     }
+    LoadTimer timer;  // from here on every load happens inside a frame
+    engine.AddFrameListener(&timer);
     scenes::Autopilot pilot(engine);
     pilot.SetRestartAllowed(false);
     scenes::RunMonitor monitor(engine);
