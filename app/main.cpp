@@ -156,16 +156,14 @@ int main(int argc, char** argv) {
   if (!engine.LoadSceneNow(scene)) return 1;
   std::unique_ptr<scenes::Autopilot> autopilot;
   if (opt.autoplay) autopilot = std::make_unique<scenes::Autopilot>(engine);
-  scenes::RunMonitor monitor(engine);
+  scenes::RunMonitor monitor(engine, opt.seed);
   // Prints each run's summary line as the run ends; true once the wanted runs are done.
   size_t printed = 0;
   const size_t wantedRuns = opt.runs ? *opt.runs : 1;
   auto reportRuns = [&]() {
     const auto& done = monitor.Finished();
     for (; printed < done.size(); ++printed) {
-      scenes::RunSummary run = done[printed];
-      run.seed = opt.seed;
-      std::printf("%s\n", scenes::FormatRunSummary(run).c_str());
+      std::printf("%s\n", scenes::FormatRunSummary(done[printed]).c_str());
       std::fflush(stdout);
     }
     if (autopilot && (opt.headless || opt.runs))
@@ -179,10 +177,9 @@ int main(int argc, char** argv) {
                            : opt.autoplay ? kAutoplayCapSeconds
                                           : kDefaultHeadlessSeconds;
     const uint64_t frames = opt.frames ? *opt.frames : static_cast<uint64_t>(seconds * 60.0 + 0.5);
-    const bool untilDeath = opt.autoplay;
     for (uint64_t i = 0; i < frames && !platform::QuitRequested(); ++i) {
       engine.Frame();
-      if (reportRuns() && untilDeath) break;
+      if (reportRuns() && opt.autoplay) break;
     }
   } else {
     using clock = std::chrono::steady_clock;
@@ -212,11 +209,9 @@ int main(int argc, char** argv) {
   std::vector<scenes::RunSummary> runs = monitor.Finished();
   if (monitor.InRun()) {
     runs.push_back(monitor.Current());
-    runs.back().seed = opt.seed;
     std::printf("%s\n", scenes::FormatRunSummary(runs.back()).c_str());
     std::fflush(stdout);
   }
-  for (auto& r : runs) r.seed = opt.seed;
   if (!opt.summaryJson.empty() && !runs.empty()) {
     std::ofstream json(opt.summaryJson, std::ios::trunc);
     if (runs.size() == 1) {

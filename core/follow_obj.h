@@ -19,8 +19,6 @@ class FollowObj : public platform::Component {
   void Start() override;
   void LateUpdate() override;
 
-  float MaxY() const { return maxY; }
-
  private:
   // The follower's y at its last upward move (taken before the move, so it lags one
   // move behind).

@@ -65,7 +65,7 @@ void GameUi::ShowMenu(platform::SceneObject* menuToSHow) {
 
 void GameUi::LoadGame() {
   ResetValues();
-  GetEngine().LoadScene(std::string(NameOf(SceneName::Game)));
+  GameScenesManager::LoadGameScene();
 }
 
 void GameUi::PlayerIsDead(int32_t score, const std::string& bonusesText, bool showResurrect) {

@@ -61,7 +61,6 @@ class GameUi : public platform::Component, public platform::WindowObserver {
 
   void HandleShowAdResult(platform::AdResult result);
   void ResurrectResult(bool result);
-  bool HasInternetFlag() const { return hasInternet; }
   bool Paused() const;
 
   // WindowObserver: noted here, acted on in the next Update.

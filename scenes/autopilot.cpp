@@ -36,9 +36,9 @@ float FeetOffset(const PlayerControll& player) {
   return -0.5f;
 }
 
-float Gravity(const PlayerControll& player, const platform::Engine& engine) {
+float Gravity(const PlayerControll& player, platform::Engine& engine) {
   const float scale = player.rb ? player.rb->GravityScale() : 1.0f;
-  return std::abs(const_cast<platform::Engine&>(engine).Physics().Gravity().y * scale);
+  return std::abs(engine.Physics().Gravity().y * scale);
 }
 
 // The sideways distance the wrap saves: from where the character leaves one side to
@@ -75,7 +75,7 @@ void Autopilot::Press(bool left, bool right, bool fire) {
 }
 
 void Autopilot::ChooseTarget(const PlayerControll& player, float feetY) {
-  const PlatformMaker* maker = engine_.FindComponent<PlatformMaker>();
+  const PlatformMaker* maker = Maker();
   target_ = nullptr;
   if (!maker) return;
   const float g = Gravity(player, engine_);
@@ -107,7 +107,7 @@ void Autopilot::ChooseTarget(const PlayerControll& player, float feetY) {
 }
 
 void Autopilot::FallBack(const PlayerControll& player, float feetY) {
-  const PlatformMaker* maker = engine_.FindComponent<PlatformMaker>();
+  const PlatformMaker* maker = Maker();
   target_ = nullptr;
   if (!maker) return;
   const float px = player.Object().Position().x;
@@ -126,11 +126,17 @@ void Autopilot::FallBack(const PlayerControll& player, float feetY) {
   }
 }
 
+const PlatformMaker* Autopilot::Maker() {
+  if (!maker_) maker_ = engine_.FindComponent<PlatformMaker>();
+  return maker_.Get();
+}
+
 void Autopilot::OnSceneLoaded(platform::Engine&, const std::string&) {
   sceneStart_ = engine_.GetTime().unscaledTime;
   deathSeen_ = -1;
   sawAlive_ = false;
   player_ = nullptr;
+  maker_ = nullptr;
   target_ = nullptr;
   lastVy_ = 0;
 }

@@ -23,6 +23,7 @@
 
 #include "core/player_controll.h"
 #include "level/platform.h"
+#include "level/platform_maker.h"
 #include "platform/engine.h"
 #include "platform/handle.h"
 
@@ -52,9 +53,6 @@ class Autopilot final : public platform::FrameListener {
   void OnSceneLoaded(platform::Engine& engine, const std::string& name) override;
   void SetRestartAllowed(bool allowed) { restartAllowed_ = allowed; }
 
-  // The platform it is heading for (null between runs).
-  Platform* Target() const { return target_.Get(); }
-
  private:
   void ChooseTarget(const PlayerControll& player, float feetY);
   void FallBack(const PlayerControll& player, float feetY);
@@ -62,10 +60,13 @@ class Autopilot final : public platform::FrameListener {
   // Presses the button at `path` once `pause` seconds have passed since `since`.
   void PressButtonAfter(const char* path, double since, double pause);
   void Steer();
+  // The scene's generator, found once per scene.
+  const PlatformMaker* Maker();
 
   platform::Engine& engine_;
   platform::Handle<Platform> target_;
   platform::Handle<PlayerControll> player_;
+  platform::Handle<PlatformMaker> maker_;
   float lastVy_ = 0;
   float aimOffset_ = 0;
   std::mt19937 aim_;

@@ -37,7 +37,8 @@ std::string RunSummaryJson(const RunSummary& s) {
   return buf;
 }
 
-RunMonitor::RunMonitor(platform::Engine& engine) : engine_(engine) {
+RunMonitor::RunMonitor(platform::Engine& engine, std::optional<uint32_t> seed)
+    : engine_(engine), seed_(seed) {
   engine_.AddFrameListener(this);
   if (engine_.SceneName() == NameOf(SceneName::Game)) BeginRun();
 }
@@ -57,6 +58,7 @@ void RunMonitor::OnSceneLoaded(platform::Engine&, const std::string& name) {
 void RunMonitor::BeginRun() {
   inRun_ = true;
   sawAlive_ = false;
+  maker_ = nullptr;
   startTime_ = engine_.GetTime().time;
   startFrame_ = engine_.GetTime().frameCount;
   platforms_ = 0;
@@ -64,6 +66,7 @@ void RunMonitor::BeginRun() {
 
 RunSummary RunMonitor::Measure() const {
   RunSummary s;
+  s.seed = seed_;
   s.seconds = engine_.GetTime().time - startTime_;
   s.frames = engine_.GetTime().frameCount - startFrame_;
   s.height = PlayerControll::maxScore;
@@ -76,8 +79,8 @@ RunSummary RunMonitor::Measure() const {
 
 void RunMonitor::OnDraw(platform::Engine&) {
   if (!inRun_) return;
-  if (const PlatformMaker* maker = engine_.FindComponent<PlatformMaker>())
-    platforms_ = maker->wasCreatedPlatforms;
+  if (!maker_) maker_ = engine_.FindComponent<PlatformMaker>();
+  if (maker_) platforms_ = maker_->wasCreatedPlatforms;
   // The run state is static: until the new character's run start has run (the frame
   // after the load), it still tells of the previous run's death.
   if (PlayerControll::playerState != PlayerState::Dead) {

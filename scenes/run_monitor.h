@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "level/platform_maker.h"
 #include "platform/engine.h"
+#include "platform/handle.h"
 
 namespace scenes {
 
@@ -36,7 +38,8 @@ std::string RunSummaryJson(const RunSummary& s);
 
 class RunMonitor final : public platform::FrameListener {
  public:
-  explicit RunMonitor(platform::Engine& engine);
+  // `seed` is written into every summary (none: seeded from the clock).
+  explicit RunMonitor(platform::Engine& engine, std::optional<uint32_t> seed = std::nullopt);
   ~RunMonitor() override;
   RunMonitor(const RunMonitor&) = delete;
   RunMonitor& operator=(const RunMonitor&) = delete;
@@ -57,6 +60,8 @@ class RunMonitor final : public platform::FrameListener {
   RunSummary Measure() const;
 
   platform::Engine& engine_;
+  std::optional<uint32_t> seed_;
+  platform::Handle<PlatformMaker> maker_;  // the current run's generator
   bool inRun_ = false;
   bool sawAlive_ = false;
   double startTime_ = 0;
