@@ -6,7 +6,7 @@ BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS       ?=
 
-.PHONY: play test deps build build-asan bench clean
+.PHONY: play test deps build build-asan bench clean install-check package
 
 deps:
 	@bash scripts/install-deps
@@ -31,6 +31,16 @@ play: build
 test: build build-asan
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS)
+	bash scripts/check-install $(BUILD)
+	bash scripts/check-package $(BUILD)
+
+# Installs into a temporary prefix and runs the installed game from elsewhere.
+install-check: build
+	bash scripts/check-install $(BUILD)
+
+# The Debian package (build/nanaclimb_<version>_<arch>.deb), dependencies from shlibdeps.
+package: build
+	bash scripts/check-package $(BUILD)
 
 bench: build
 	@for b in $(BUILD)/*_bench; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done

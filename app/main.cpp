@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/version.h"
 #include "core/constants.h"
 #include "platform/ads/ad_overlay.h"
 #include "platform/ads/house_ads.h"
@@ -61,11 +62,17 @@ std::filesystem::path DataDir(const app::Options& o) {
 
 std::string AssetsDir(const app::Options& o) {
   if (!o.assetsDir.empty()) return o.assetsDir;
-  // Next to the binary first (an installed copy), then the source tree it was built from.
+  // Found from the binary's own location, wherever it was installed: next to it (a copied
+  // folder), then the installed layout (<prefix>/bin and <prefix>/share/nanaclimb), then the
+  // source tree it was built from.
   if (char* base = SDL_GetBasePath()) {
-    std::filesystem::path p = std::filesystem::path(base) / "assets";
+    const std::filesystem::path bin(base);
     SDL_free(base);
-    if (std::filesystem::is_directory(p / "scenes")) return p.string();
+    for (const std::filesystem::path& p :
+         {bin / "assets", (bin / ".." / "share" / "nanaclimb").lexically_normal()}) {
+      std::error_code ec;
+      if (std::filesystem::is_directory(p / "scenes", ec)) return p.string();
+    }
   }
   return NC_DEFAULT_ASSETS;
 }
@@ -84,12 +91,18 @@ int main(int argc, char** argv) {
     std::printf("%s", app::UsageText().c_str());
     return 0;
   }
+  if (opt.version) {
+    std::printf("%s", app::VersionText().c_str());
+    return 0;
+  }
   if (!opt.logFile.empty() && !Log::SetFile(opt.logFile)) return 2;
   if (opt.seed) platform::SeedPolicy::Fix(*opt.seed);
 
   scenes::RegisterSceneComponents();
 
-  platform::Engine engine({AssetsDir(opt), 1.0f / 60.0f});
+  const std::string assets = AssetsDir(opt);
+  Log::Info("content from " + assets);
+  platform::Engine engine({assets, 1.0f / 60.0f});
 
   // Window first: without a display the run turns headless.
   std::string error;

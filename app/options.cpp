@@ -31,7 +31,8 @@ std::string UsageText() {
   return "usage: nanaclimb [--headless] [--frames N | --seconds S] [--scene NAME] [--seed N]\n"
          "                 [--screenshot FILE.png] [--data-dir DIR] [--assets DIR] [--log FILE]\n"
          "                 [--ads=finish|skip|fail|never-ready|unsupported] [--autoplay]\n"
-         "                 [--size WxH] [--software] [--summary-json FILE] [--runs K]\n";
+         "                 [--size WxH] [--software] [--summary-json FILE] [--runs K]\n"
+         "       nanaclimb --version | --help\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -65,6 +66,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       o.software = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--frames") {
       std::string v;
       uint64_t n = 0;

@@ -5,6 +5,7 @@
 //             [--screenshot FILE.png] [--data-dir DIR] [--assets DIR] [--log FILE]
 //             [--ads=finish|skip|fail|never-ready|unsupported] [--autoplay]
 //             [--size WxH] [--software] [--summary-json FILE] [--runs K]
+//   nanaclimb --version | --help
 //
 // Without --headless the game opens a window; where there is no display it says so and
 // runs headless instead. Headless runs use a fixed frame duration of 1/60 s and stop
@@ -40,6 +41,7 @@ struct Options {
   int height = 960;
   bool software = false;
   bool help = false;
+  bool version = false;  // print the game's and the libraries' versions, then exit
 };
 
 struct ParseResult {
