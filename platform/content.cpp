@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/engine.h"
+#include "platform/json_text.h"
 #include "platform/log.h"
 #include "platform/scene_internals.h"
 
@@ -68,9 +70,7 @@ std::vector<std::string> ContentValue::Keys() const {
   return keys;
 }
 std::string ContentValue::Dump() const {
-  std::string s = J(json_).dump();
-  if (s.size() > 60) s = s.substr(0, 57) + "...";
-  return s;
+  return JsonExcerpt(J(json_));
 }
 
 // --- ReadContext ---------------------------------------------------------------------
@@ -78,7 +78,8 @@ void ReadContext::Fail(const std::string& problem) const {
   std::string where = file_;
   if (!objectPath_.empty()) where += ": " + objectPath_;
   if (!field_.empty()) where += ": " + field_;
-  throw ContentError(where + ": " + problem);
+  // Names and keys come from the file: bytes outside printable ASCII are shown escaped.
+  throw ContentError(EscapeBytes(where + ": " + problem));
 }
 
 void ReadContext::Defer(std::string path, std::function<void(SceneObject&)> apply) {
@@ -87,10 +88,19 @@ void ReadContext::Defer(std::string path, std::function<void(SceneObject&)> appl
 
 // --- codecs --------------------------------------------------------------------------
 namespace {
-float Number(const ContentValue& v, ReadContext& ctx) {
+double FiniteNumber(const ContentValue& v, ReadContext& ctx) {
   if (!v.IsNumber()) ctx.Fail("expected a number, got " + v.Dump());
   const double d = v.AsNumber();
   if (!std::isfinite(d)) ctx.Fail("expected a finite number");
+  return d;
+}
+
+// Converting a double beyond the float range is undefined and would hand the physics an
+// infinite size or position, so such a number is refused here.
+float Number(const ContentValue& v, ReadContext& ctx) {
+  const double d = FiniteNumber(v, ctx);
+  if (std::fabs(d) > std::numeric_limits<float>::max())
+    ctx.Fail("number " + v.Dump() + " is out of the range of a float");
   return static_cast<float>(d);
 }
 }  // namespace
@@ -110,7 +120,7 @@ void ReadField(const ContentValue& v, float& out, ReadContext& ctx) {
   out = Number(v, ctx);
 }
 void ReadField(const ContentValue& v, double& out, ReadContext& ctx) {
-  out = Number(v, ctx);
+  out = FiniteNumber(v, ctx);
 }
 void ReadField(const ContentValue& v, std::string& out, ReadContext& ctx) {
   if (!v.IsString()) ctx.Fail("expected a text, got " + v.Dump());
@@ -196,6 +206,17 @@ class ContentLoader {
       : content_(content), engine_(engine), ctx_(content, std::move(file)) {}
 
   ObjectTree BuildFile(const json& doc, bool isTemplate) {
+    // A codec that asks a value for the wrong kind is a bug, but the file is what made it
+    // show: it becomes an error at the current location, not a crash.
+    try {
+      return BuildChecked(doc, isTemplate);
+    } catch (const json::exception& e) {
+      ctx_.Fail(std::string("unreadable value: ") + e.what());
+    }
+  }
+
+ private:
+  ObjectTree BuildChecked(const json& doc, bool isTemplate) {
     if (!doc.is_object()) ctx_.Fail("expected an object at the top level");
     for (auto it = doc.begin(); it != doc.end(); ++it)
       if (it.key() != (isTemplate ? "object" : "objects"))
@@ -213,10 +234,9 @@ class ContentLoader {
     return std::move(tree_);
   }
 
- private:
   SceneObject* BuildObject(const json& j, SceneObject* parent) {
     ctx_.field_.clear();
-    if (!j.is_object()) ctx_.Fail("expected an object description, got " + j.dump());
+    if (!j.is_object()) ctx_.Fail("expected an object description, got " + JsonExcerpt(j));
     std::string name = "Object";
     if (j.contains("name")) {
       if (!j["name"].is_string()) ctx_.Fail("\"name\" must be a text");
@@ -278,7 +298,7 @@ class ContentLoader {
       } else if (key == "rotation") {
         Vec3 r;
         if (v.is_number()) {
-          r.z = static_cast<float>(v.get<double>());
+          ReadField(cv, r.z, ctx_);
         } else {
           ReadField(cv, r, ctx_);
         }
@@ -286,7 +306,8 @@ class ContentLoader {
       } else if (key == "scale") {
         Vec3 s{1, 1, 1};
         if (v.is_number()) {
-          const float k = static_cast<float>(v.get<double>());
+          float k = 1;
+          ReadField(cv, k, ctx_);
           s = {k, k, 1};
         } else {
           ReadField(cv, s, ctx_);
@@ -396,11 +417,9 @@ bool SafeRelativePath(const std::string& p) {
 }
 
 json ParseText(const std::string& text, const std::string& label) {
-  try {
-    return json::parse(text, nullptr, true, /*ignore_comments=*/true);
-  } catch (const json::parse_error& e) {
-    throw ContentError(label + ": not valid JSON: " + e.what());
-  }
+  JsonTextParse parsed = ParseJsonText(text, /*allowComments=*/true);
+  if (!parsed.ok) throw ContentError(label + ": not valid JSON: " + parsed.error);
+  return std::move(parsed.value);
 }
 
 std::string ReadFile(const std::string& path, const std::string& label) {

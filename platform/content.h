@@ -29,7 +29,9 @@
 // An unknown component type or field, a value of the wrong kind or a reference that
 // does not resolve is an error naming the file, the object path and the field.
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -163,11 +165,33 @@ void ReadField(const ContentValue& v, TemplateRef& out, ReadContext& ctx);
 
 // Enumerations: an integer, or a name when the enum offers `bool ParseEnum(string_view,
 // E&)` (found by argument-dependent lookup).
+// A number must be a whole value of the enumeration: one that `NameOf(E)` names (a
+// non-empty name), or below `EnumValueCount(E)` for enums numbered from 0 that declare
+// it. Anything else, a huge number included, is an error, never cast.
+template <class E>
+requires std::is_enum_v<E>
+bool IsEnumValue(E e) {
+  if constexpr (requires { NameOf(e).empty(); }) {
+    return !NameOf(e).empty();
+  } else if constexpr (requires { EnumValueCount(e); }) {
+    using U = std::underlying_type_t<E>;
+    return static_cast<U>(e) >= 0 && static_cast<long long>(static_cast<U>(e)) < EnumValueCount(e);
+  } else {
+    return true;
+  }
+}
+
 template <class E>
 requires std::is_enum_v<E>
 void ReadField(const ContentValue& v, E& out, ReadContext& ctx) {
   if (v.IsNumber()) {
-    out = static_cast<E>(static_cast<std::underlying_type_t<E>>(v.AsNumber()));
+    using U = std::underlying_type_t<E>;
+    const double d = v.AsNumber();
+    if (!(d == std::floor(d) && d >= static_cast<double>(std::numeric_limits<U>::min()) &&
+          d <= static_cast<double>(std::numeric_limits<U>::max())) ||
+        !IsEnumValue(static_cast<E>(static_cast<U>(d))))
+      ctx.Fail("no value " + v.Dump() + " in this enumeration");
+    out = static_cast<E>(static_cast<U>(d));
     return;
   }
   if constexpr (requires(E e) { ParseEnum(std::string_view{}, e); }) {

@@ -41,6 +41,8 @@ class Body2D;
 
 enum class BodyType { Dynamic, Kinematic, Static };
 bool ParseEnum(std::string_view name, BodyType& out);
+// The number of values, for the content loader's check of numbers; keep it with the enum.
+constexpr int EnumValueCount(BodyType) { return 3; }
 
 enum class ForceMode { Force, Impulse };
 

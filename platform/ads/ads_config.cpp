@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/json_text.h"
+
 namespace platform {
 namespace {
 
@@ -26,7 +28,7 @@ std::string FieldError(std::string_view field, std::string_view problem) {
 
 // The offending value as JSON text, so control characters cannot reach the log raw.
 std::string Shown(const json& value) {
-  return value.dump(-1, ' ', true, json::error_handler_t::replace);
+  return JsonExcerpt(value);
 }
 
 std::string WrongType(std::string_view field, std::string_view expected, const json& value) {
@@ -56,13 +58,9 @@ bool IsHttpsAddress(const std::string& link) {
 }  // namespace
 
 AdsConfigResult ParseAdsConfig(std::string_view text, const std::string& fileName) {
-  json doc;
-  try {
-    doc = json::parse(text.begin(), text.end(), /*cb=*/nullptr, /*allow_exceptions=*/true,
-                      /*ignore_comments=*/true);
-  } catch (const json::parse_error& e) {
-    return Error(fileName, std::string("not valid JSON: ") + e.what());
-  }
+  JsonTextParse parsed = ParseJsonText(text, /*allowComments=*/true);
+  if (!parsed.ok) return Error(fileName, "not valid JSON: " + parsed.error);
+  const json doc = std::move(parsed.value);
   if (!doc.is_object()) return Error(fileName, "expected a JSON object at the top level");
 
   const auto field = [&](std::string_view name) -> const json* {

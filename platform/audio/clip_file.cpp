@@ -8,6 +8,8 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/json_text.h"
+
 namespace platform {
 namespace {
 
@@ -240,16 +242,12 @@ Score ParseScore(const json& root) {
 }  // namespace
 
 std::optional<Score> ParseClip(std::string_view text, std::string_view source, std::string* error) {
-  json root;
-  try {
-    root = json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-  } catch (const json::parse_error& e) {
-    // Drop the library's "[json.exception.parse_error.101] " prefix; keep line and column.
-    std::string what = e.what();
-    if (const size_t cut = what.find("] "); cut != std::string::npos) what.erase(0, cut + 2);
-    if (error) *error = std::string(source) + ": invalid JSON: " + what;
+  JsonTextParse parsed = ParseJsonText(text, /*allowComments=*/true);
+  if (!parsed.ok) {
+    if (error) *error = std::string(source) + ": invalid JSON: " + parsed.error;
     return std::nullopt;
   }
+  const json root = std::move(parsed.value);
   try {
     return ParseScore(root);
   } catch (const ClipError& e) {

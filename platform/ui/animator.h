@@ -53,6 +53,9 @@ enum class SpinAxis : uint8_t { Z, Y };
 // "sprite", "active", "squash", "rotate", "spin", "slide"; "z", "y".
 bool ParseEnum(std::string_view name, AnimEffect& out);
 bool ParseEnum(std::string_view name, SpinAxis& out);
+// The numbers of values, for the content loader's check of numbers; keep them with the enums.
+constexpr int EnumValueCount(AnimEffect) { return 6; }
+constexpr int EnumValueCount(SpinAxis) { return 2; }
 
 struct AnimBinding {
   std::string parameter;

@@ -24,6 +24,8 @@ namespace platform {
 
 enum class PanelSlide : uint8_t { None, Left, Right, Top, Bottom };
 bool ParseEnum(std::string_view name, PanelSlide& out);
+// The number of values, for the content loader's check of numbers; keep it with the enum.
+constexpr int EnumValueCount(PanelSlide) { return 5; }
 
 class Panel : public Component {
  public:

@@ -27,6 +27,8 @@ namespace platform {
 
 enum class ScrollDirection : uint8_t { LeftToRight, BottomToTop };
 bool ParseEnum(std::string_view name, ScrollDirection& out);
+// The number of values, for the content loader's check of numbers; keep it with the enum.
+constexpr int EnumValueCount(ScrollDirection) { return 2; }
 
 class ScrollBar : public Selectable, public UiGraphic {
  public:

@@ -27,12 +27,16 @@ class UiElement;
 
 enum class Ease : uint8_t { Linear, InQuad, OutQuad, InOutQuad, OutCubic, OutBack };
 bool ParseEnum(std::string_view name, Ease& out);
+// The number of values, for the content loader's check of numbers; keep it with the enum.
+constexpr int EnumValueCount(Ease) { return 6; }
 // The eased value of progress `t` (clamped to 0..1); 0 maps to 0 and 1 to 1.
 float Eased(Ease ease, float t);
 
 enum class TweenClock : uint8_t { Unscaled, Game };
 // "Unscaled" or "Game".
 bool ParseEnum(std::string_view name, TweenClock& out);
+// The number of values, for the content loader's check of numbers; keep it with the enum.
+constexpr int EnumValueCount(TweenClock) { return 2; }
 
 struct TweenOptions {
   // Length; 0 or less (or not a number) jumps to the end at once.

@@ -31,6 +31,8 @@ enum class TextAnchor : uint8_t {
   LowerRight
 };
 bool ParseEnum(std::string_view name, TextAnchor& out);
+// The number of values, for the content loader's check of numbers; keep it with the enum.
+constexpr int EnumValueCount(TextAnchor) { return 9; }
 
 class UiText : public Component, public UiGraphic {
  public:

@@ -160,6 +160,62 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{R"({"objects": [ {"name": "A", })", "scenes/bad.json: not valid JSON"},
         BadFile{R"({"scene": []})", "scenes/bad.json: unknown key 'scene'"}));
 
+// Damaged content files under tests/fixtures/scenes/bad/: each is refused with a message
+// naming the file, the object and the field, and the current scene stays.
+struct DamagedFile {
+  const char* scene;
+  std::vector<std::string> fragments;
+  friend void PrintTo(const DamagedFile& d, std::ostream* os) { *os << d.scene; }
+};
+
+class DamagedFiles : public ::testing::TestWithParam<DamagedFile> {};
+
+TEST_P(DamagedFiles, AreRefusedWithTheirPlaceNamed) {
+  auto engine = MakeContentEngine();
+  ASSERT_TRUE(engine->LoadSceneNow("empty"));
+  LogCapture log;
+  EXPECT_FALSE(engine->LoadSceneNow(GetParam().scene));
+  ASSERT_EQ(log.Lines().size(), 1u);
+  const std::string& line = log.Lines()[0].text;
+  for (const std::string& f : GetParam().fragments) EXPECT_THAT(line, ::testing::HasSubstr(f));
+  EXPECT_LT(line.size(), 400u) << "a message shows an excerpt of a value, not all of it";
+  for (const unsigned char c : line) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << "raw byte " << int(c);
+  EXPECT_EQ(engine->SceneName(), "empty");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Content, DamagedFiles,
+    ::testing::Values(
+        DamagedFile{"bad/double_range", {"scenes/bad/double_range.json: not valid JSON", "overflow"}},
+        DamagedFile{"bad/double_range_field", {"bad/double_range_field.json: not valid JSON"}},
+        DamagedFile{"bad/float_position",
+                    {"float_position.json: Far: position: number 1e+39 is out of the range of a float"}},
+        DamagedFile{"bad/float_size", {"Wall: BoxCollider2D.size: number 1e+39 is out of the range"}},
+        DamagedFile{"bad/float_scale", {"Big: scale: number 1e+39 is out of the range"}},
+        DamagedFile{"bad/float_rotation", {"Spun: rotation: number -1e+39 is out of the range"}},
+        DamagedFile{"bad/enum_range", {"Body: Body2D.bodyType: no value 7 in this enumeration"}},
+        DamagedFile{"bad/enum_huge", {"Body: Body2D.bodyType: no value 1e+300 in this enumeration"}},
+        DamagedFile{"bad/deep", {"deep.json: not valid JSON: arrays and objects nest deeper than 64"}},
+        DamagedFile{"bad/long_value", {"Long: tag: expected a text, got [0, 1, 2", "..."}},
+        DamagedFile{"bad/raw_bytes", {"A\\x1b[2J: colour: unknown key"}}));
+
+TEST(Content, NestingUpToTheLimitLoads) {
+  auto engine = MakeContentEngine();
+  // The top object, "objects" and its first object, 30 levels of a child list and its
+  // object (63 levels), then the innermost value: 64 levels, or 65 with one more array.
+  auto nested = [](const std::string& innermost) {
+    std::string text = R"({"objects": [ {"name": "L")";
+    for (int i = 0; i < 30; ++i) text += R"(, "children": [ {"name": "L")";
+    text += ", \"position\": " + innermost;
+    for (int i = 0; i < 30; ++i) text += "} ]";
+    return text + "} ] }";
+  };
+  ObjectTree t = engine->GetContent().BuildSceneFromText(nested("[1, 2]"), "scenes/deep.json");
+  EXPECT_EQ(t.objects.size(), 31u);
+  EXPECT_THROW(engine->GetContent().BuildSceneFromText(nested("[[1, 2]]"), "scenes/deeper.json"),
+               ContentError);
+}
+
 TEST(Content, CommentsAreAllowed) {
   auto engine = MakeContentEngine();
   ObjectTree t = engine->GetContent().BuildSceneFromText(

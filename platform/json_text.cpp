@@ -1,0 +1,99 @@
+#include "platform/json_text.h"
+
+namespace platform {
+namespace {
+
+using nlohmann::json;
+
+// Thrown from the parser's callback to stop a value that nests too deep; never leaves
+// ParseJsonText.
+struct TooDeep {};
+
+// The library's message without its "[json.exception.parse_error.101] " tag.
+std::string LibraryMessage(const json::exception& e) {
+  std::string what = e.what();
+  if (what.rfind("[json.exception.", 0) == 0) {
+    if (const size_t cut = what.find("] "); cut != std::string::npos) what.erase(0, cut + 2);
+  }
+  return EscapeBytes(what);
+}
+
+// Appends to `out` until it holds more than `limit` characters; the caller cuts the rest.
+void Render(const json& v, size_t limit, std::string& out) {
+  if (out.size() > limit) return;
+  if (v.is_array() || v.is_object()) {
+    const bool array = v.is_array();
+    out += array ? '[' : '{';
+    bool first = true;
+    for (auto it = v.begin(); it != v.end() && out.size() <= limit; ++it) {
+      if (!first) out += ", ";
+      first = false;
+      if (!array) {
+        Render(json(it.key()), limit, out);
+        out += ": ";
+      }
+      Render(it.value(), limit, out);
+    }
+    out += array ? ']' : '}';
+    return;
+  }
+  if (v.is_string()) {
+    // A long text is cut before it is escaped, so the work stays within the budget.
+    const std::string& s = v.get_ref<const std::string&>();
+    const json cut = s.size() > limit ? json(s.substr(0, limit + 1)) : v;
+    out += cut.dump(-1, ' ', /*ensure_ascii=*/true, json::error_handler_t::replace);
+    return;
+  }
+  out += v.dump();
+}
+
+}  // namespace
+
+std::string EscapeBytes(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (const unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7f) {
+      out += static_cast<char>(c);
+    } else {
+      out += {'\\', 'x', kHex[c >> 4], kHex[c & 0xf]};
+    }
+  }
+  return out;
+}
+
+JsonTextParse ParseJsonText(std::string_view text, bool allowComments) {
+  JsonTextParse result;
+  // `depth` is the number of arrays and objects already open around the one starting.
+  const json::parser_callback_t limitDepth = [](int depth, json::parse_event_t event, json&) {
+    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
+        depth >= kMaxJsonDepth)
+      throw TooDeep{};
+    return true;
+  };
+  try {
+    result.value = json::parse(text.begin(), text.end(), limitDepth, /*allow_exceptions=*/true,
+                               allowComments);
+    result.ok = true;
+  } catch (const TooDeep&) {
+    result.error = "arrays and objects nest deeper than " + std::to_string(kMaxJsonDepth) +
+                   " levels";
+  } catch (const json::exception& e) {
+    result.error = LibraryMessage(e);
+  }
+  if (!result.ok) result.value = nullptr;
+  return result;
+}
+
+std::string JsonExcerpt(const json& value, size_t maxChars) {
+  std::string out;
+  Render(value, maxChars, out);
+  if (out.size() > maxChars) {
+    out.resize(maxChars > 3 ? maxChars - 3 : 0);
+    out += "...";
+  }
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+#pragma once
+// Reading JSON text that comes from outside the program (content files, the settings file,
+// clip and ads files): one parser entry point and one way to show a value in a message.
+// Only platform/ includes this header; it brings in the JSON library.
+//
+// Contract:
+// - ParseJsonText never throws. Every failure of the JSON library (syntax, a number beyond
+//   the range of a double, a nesting deeper than kMaxJsonDepth) comes back as a message in
+//   which every byte outside printable ASCII is written as \xNN, so a damaged file cannot
+//   put raw bytes or terminal escapes into the log.
+// - Values nest at most kMaxJsonDepth arrays and objects deep. The game's deepest file is
+//   about 14 levels; the bound keeps every later recursive walk of a value (printing,
+//   comparing, the loaders themselves) far from the end of the stack.
+// - JsonExcerpt renders at most about `maxChars` characters of a value, ASCII only, with
+//   "..." where it was cut; its cost is bounded by `maxChars`, not by the value.
+
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+inline constexpr int kMaxJsonDepth = 64;
+
+struct JsonTextParse {
+  bool ok = false;
+  nlohmann::json value;  // null unless ok
+  std::string error;     // unless ok: what is wrong, without the library's "[json...]" tag
+};
+
+JsonTextParse ParseJsonText(std::string_view text, bool allowComments);
+
+std::string JsonExcerpt(const nlohmann::json& value, size_t maxChars = 60);
+
+// `text` with every byte outside printable ASCII written as \xNN.
+std::string EscapeBytes(std::string_view text);
+
+}  // namespace platform
