@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "boosters/booster_manager.h"
 #include "boosters/coin_bonus.h"
+#include "boosters/i_booster.h"
 #include "core/border.h"
 #include "core/helpers.h"
 #include "level/moveing.h"
+#include "obstacles/obstacles_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
@@ -16,6 +19,9 @@ using platform::Vec3;
 
 void PlatformMaker::DeclareFields(platform::FieldList<PlatformMaker>& f) {
   f.Add("needInitPlatforms", &PlatformMaker::needInitPlatforms);
+  f.Add("boosterManager", &PlatformMaker::boosterManager);
+  f.Add("obstaclesManager", &PlatformMaker::obstaclesManager);
+  f.Add("triggerDestroyObstacle", &PlatformMaker::triggerDestroyObstacle);
   f.Add("createObstaclePerPlatform", &PlatformMaker::createObstaclePerPlatform);
   f.Add("chanceCreatingObstacle", &PlatformMaker::chanceCreatingObstacle);
   f.Add("coinPrefab", &PlatformMaker::coinPrefab);
@@ -135,6 +141,54 @@ void PlatformMaker::DestroyPlatform(Platform* pl) {
                 [pl](const platform::Handle<Platform>& h) { return h.Get() == pl; });
   MakePlatform();
   GetEngine().Destroy(&pl->Object(), kRetiredLifetime);
+}
+
+void PlatformMaker::TryAddBooster(Platform* newPlatform) {
+  if (!boosterManager) return;
+  platform::SceneObject* booster = boosterManager->GetBooster(GetDifficaltyLvl());
+  if (!booster) return;
+  booster->SetParent(&newPlatform->Object());
+  booster->SetLocalPosition({0, 0, 0});
+  const IBooster* kind = booster->GetComponent<IBooster>();
+  newPlatform->maxJumpHeight = kind ? kind->CanJampOn() : jumpHeight;
+  if (newPlatform->visiblePlatform) newPlatform->visiblePlatform->SetActive(false);
+  newPlatform->canJump = false;
+  DestroyObstacles(newPlatform->Object().Position().y + newPlatform->maxJumpHeight);
+}
+
+void PlatformMaker::CreateObstacle(Platform* newPlatform) {
+  if (createObstaclePerPlatform == 0 || wasCreatedPlatforms % createObstaclePerPlatform != 0)
+    return;
+  if (random->Next(0, 100) > chanceCreatingObstacle) return;
+  if (!obstaclesManager) return;
+  if (const platform::Template* tpl = obstaclesManager->GetObstacle(GetDifficaltyLvl()))
+    PlaceNear(*tpl, *newPlatform);
+}
+
+void PlatformMaker::CreateCoin(Platform* newPlatform) {
+  if (createCoinPerPlatform == 0 || wasCreatedPlatforms % createCoinPerPlatform != 0) return;
+  const int r = random->Next(0, 100);
+  if (r + GetDifficaltyLvl() > chanceCreatingCoin) return;
+  if (coinPrefab) PlaceNear(*coinPrefab.tpl, *newPlatform);
+}
+
+platform::SceneObject* PlatformMaker::PlaceNear(const platform::Template& tpl,
+                                                const Platform& newPlatform) {
+  platform::SceneObject* copy = GetEngine().Instantiate(tpl, kStartPoint);
+  copy->SetName(RandomName());
+  const Vec3 at = newPlatform.Object().Position();
+  const Vec2 c = GetEngine().Random().InsideUnitCircle() * kPlacementRadius;
+  // A mirrored template (negative x scale) is as wide as an unmirrored one.
+  float width = 0;
+  if (const auto* box = copy->GetComponent<platform::BoxCollider2D>())
+    width = box->size.x * std::abs(copy->LocalScale().x);
+  const Vec2 p = GetPosXInScreen({at.x + c.x, at.y + c.y}, width);
+  copy->SetPosition({p.x, p.y, 0});
+  return copy;
+}
+
+void PlatformMaker::DestroyObstacles(float height) {
+  if (triggerDestroyObstacle) GetEngine().Instantiate(*triggerDestroyObstacle.tpl, {0, height, 0});
 }
 
 std::string PlatformMaker::RandomName() {

@@ -20,15 +20,25 @@
 #include "platform/math.h"
 #include "platform/random.h"
 
+class BoosterManager;
 class Border;
+class ObstaclesManager;
 
 class PlatformMaker : public platform::Component {
  public:
   // --- designer fields ---
   bool needInitPlatforms = true;
+  platform::Handle<BoosterManager> boosterManager;
+  platform::Handle<ObstaclesManager> obstaclesManager;
+  // Every this many platforms (0: never) an obstacle may be made, with a chance of
+  // (chanceCreatingObstacle + 1) in 100.
   int createObstaclePerPlatform = 5;
   int chanceCreatingObstacle = 50;
+  // The path-clearing region put above every booster (a TriggerDestroyObstacle).
+  platform::TemplateRef triggerDestroyObstacle;
   platform::TemplateRef coinPrefab;
+  // Every this many platforms (0: never) a coin may be made, with a chance of
+  // (chanceCreatingCoin - level + 1) in 100.
   int createCoinPerPlatform = 5;
   int chanceCreatingCoin = 60;
   std::vector<PlatformWrap> platforms;
@@ -50,6 +60,8 @@ class PlatformMaker : public platform::Component {
   static constexpr int kStartPlatforms = 50;
   static constexpr float kRetiredLifetime = 6.0f;
   static constexpr platform::Vec3 kStartPoint{0, -4, 0};
+  // Obstacles and coins lie within this distance of their platform.
+  static constexpr float kPlacementRadius = 2.0f;
 
   static void DeclareFields(platform::FieldList<PlatformMaker>& f);
 
@@ -67,10 +79,17 @@ class PlatformMaker : public platform::Component {
   void InitPlatformVariant(Platform* newPlatform);
   int GetDifficaltyLvl() const { return wasCreatedPlatforms / 10; }
 
-  // Placement of boosters, obstacles and coins near a new platform; none is fitted yet.
-  void TryAddBooster(Platform*) {}
-  void CreateObstacle(Platform*) {}
-  void CreateCoin(Platform*) {}
+  // Placement near a new platform, in this order, before it joins the chain.
+  // A booster stands in for the platform: a child at its origin, the platform's reach
+  // becomes the booster's, its visible part is hidden and it cannot be jumped off; a
+  // path-clearing region is put at the new reach above it.
+  void TryAddBooster(Platform* newPlatform);
+  // Obstacles and coins are independent objects at a random point within 2 units of
+  // the platform, kept inside the screen for their own width.
+  void CreateObstacle(Platform* newPlatform);
+  void CreateCoin(Platform* newPlatform);
+  // A path-clearing region at (0, height).
+  void DestroyObstacles(float height);
 
   // The border registry: a third border starts a fresh list.
   static void AddBorder(Border* border);
@@ -82,6 +101,9 @@ class PlatformMaker : public platform::Component {
 
  private:
   std::string RandomName();
+  // A copy of `tpl` with a new random name at a random point within 2 units of the
+  // platform, inside the screen for the copy's width.
+  platform::SceneObject* PlaceNear(const platform::Template& tpl, const Platform& newPlatform);
   std::mt19937 names_;
 };
 

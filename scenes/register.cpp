@@ -17,5 +17,6 @@ void RegisterSceneComponents() {
   RegisterDemoPanel();
   RegisterGameComponents();
   RegisterMenuComponents();
+  RegisterObstacleComponents();
 }
 }  // namespace scenes

@@ -3,4 +3,6 @@
 
 namespace scenes {
 void RegisterSceneComponents();
+// Obstacles, shooters, the placement managers and the path-clearing region.
+void RegisterObstacleComponents();
 }  // namespace scenes

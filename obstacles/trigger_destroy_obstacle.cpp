@@ -1,0 +1,20 @@
+#include "obstacles/trigger_destroy_obstacle.h"
+
+#include "core/constants.h"
+#include "obstacles/brick.h"
+#include "platform/engine.h"
+
+void TriggerDestroyObstacle::Start() {
+  CallLater(&TriggerDestroyObstacle::TheDestroy, kLifetime);
+}
+
+void TriggerDestroyObstacle::OnTriggerEnter(platform::BoxCollider2D& other) {
+  platform::SceneObject& o = other.Object();
+  if (o.Layer() != Vantorel::Constants::LAYER_DEAD_OBSTACLE) return;
+  if (o.GetComponent<Brick>()) return;
+  GetEngine().Destroy(&o);
+}
+
+void TriggerDestroyObstacle::TheDestroy() {
+  GetEngine().Destroy(&Object());
+}
