@@ -2,12 +2,14 @@
 
 #include <cmath>
 
+#include "ads/coins_per_ad.h"
 #include "core/border.h"
 #include "core/constants.h"
 #include "core/helpers.h"
 #include "core/player_controll.h"
 #include "level/platform.h"
 #include "level/platform_maker.h"
+#include "platform/ads/ads_service.h"
 #include "platform/physics2d.h"
 #include "platform/ui/button.h"
 
@@ -147,11 +149,34 @@ void Autopilot::PressButtonAfter(const char* path, double since, double pause) {
     if (auto* b = o->GetComponent<platform::Button>()) b->Click();
 }
 
+bool Autopilot::HomeOfferDone() {
+  if (adDone_) return true;
+  const double now = engine_.GetTime().unscaledTime;
+  platform::AdsService& ads = platform::AdsService::Current();
+  if (adPressedAt_ < 0) {
+    if (!ads.IsSupported() || !engine_.Find("Canvas/AdButton", false)) {
+      adDone_ = true;
+      return true;
+    }
+    if (now - sceneStart_ < kMenuPause) return false;
+    PressButtonAfter("Canvas/AdButton", sceneStart_, kMenuPause);
+    adPressedAt_ = now;
+    return false;
+  }
+  // Over once the offer has asked for its ad and an ad is ready again (the shown one
+  // has ended, or a failed one left it ready), or after kAdWait when none ever is.
+  const platform::SceneObject* button = engine_.Find("Canvas/AdButton", false);
+  const CoinsPerAd* offer = button ? button->GetComponent<CoinsPerAd>() : nullptr;
+  const bool asked = !offer || offer->PendingWaits() == 0;
+  if ((asked && ads.IsReady()) || now - adPressedAt_ > kAdWait) adDone_ = true;
+  return adDone_;
+}
+
 void Autopilot::OnInput(platform::Engine&) {
   const std::string& scene = engine_.SceneName();
   if (scene == Vantorel::Constants::SCENE_MAIN_SCREEN) {
     Press(false, false, false);
-    PressButtonAfter("Canvas/PlayButton", sceneStart_, kMenuPause);
+    if (HomeOfferDone()) PressButtonAfter("Canvas/PlayButton", sceneStart_, kMenuPause);
     return;
   }
   if (scene == Vantorel::Constants::SCENE_SETTINGS) {

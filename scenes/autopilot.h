@@ -14,7 +14,9 @@
 // reproducible), at most `aimError` times half the platform's width beyond the edge
 // zone; misses are what end its runs.
 //
-// Through the menus it presses what a player would: Play on the home screen, Play on
+// Through the menus it presses what a player would: on its first visit of the home
+// screen the coins-for-an-ad button (where ads are supported), waiting for the ad to
+// end; then Play on the home screen, Play on
 // the bonus and settings screens, and Restart on the death menu while restarts are
 // allowed (SetRestartAllowed), each after a short look at the screen.
 #include <cstdint>
@@ -48,6 +50,8 @@ class Autopilot final : public platform::FrameListener {
   // Seconds of real time it looks at a menu before pressing.
   static constexpr double kMenuPause = 0.5;
   static constexpr double kDeathMenuPause = 1.0;
+  // Longest wait for the coins-for-an-ad offer to end before it plays on anyway.
+  static constexpr double kAdWait = 8.0;
 
   void OnInput(platform::Engine& engine) override;
   void OnSceneLoaded(platform::Engine& engine, const std::string& name) override;
@@ -74,6 +78,11 @@ class Autopilot final : public platform::FrameListener {
   double sceneStart_ = 0;
   double deathSeen_ = -1;
   bool sawAlive_ = false;
+  // The coins-for-an-ad offer: pressed once per autopilot, on the first home screen.
+  double adPressedAt_ = -1;
+  bool adDone_ = false;
+  // Whether the home screen may be left: the offer, if taken, has ended.
+  bool HomeOfferDone();
 };
 
 // Signed shortest sideways way from `fromX` to `toX` for a character that wraps from one

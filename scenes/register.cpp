@@ -3,6 +3,7 @@
 #include "platform/audio/audio_source_component.h"
 #include "platform/render/register.h"
 #include "platform/ui/register.h"
+#include "scenes/coin_components.h"
 #include "scenes/demo_components.h"
 #include "scenes/demo_panel.h"
 #include "scenes/game_components.h"
@@ -18,5 +19,6 @@ void RegisterSceneComponents() {
   RegisterGameComponents();
   RegisterMenuComponents();
   RegisterObstacleComponents();
+  RegisterCoinComponents();
 }
 }  // namespace scenes

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "boosters/bank.h"
 #include "boosters/coin_bonus.h"
 #include "core/game_types.h"
 #include "core/player_controll.h"
@@ -15,10 +16,10 @@ std::string FormatRunSummary(const RunSummary& s) {
   char buf[360];
   std::snprintf(buf, sizeof buf,
                 "run: seed=%s seconds=%.1f frames=%llu height=%.1f score=%d best=%d coins=%d "
-                "platforms=%d end=%s",
+                "balance=%d platforms=%d end=%s",
                 s.seed ? std::to_string(*s.seed).c_str() : "clock", s.seconds,
                 static_cast<unsigned long long>(s.frames), s.height, s.score, s.best, s.coins,
-                s.platforms, s.end.c_str());
+                s.balance, s.platforms, s.end.c_str());
   std::string line = buf;
   if (!s.cause.empty()) line += " cause=" + s.cause;
   return line;
@@ -29,11 +30,12 @@ std::string RunSummaryJson(const RunSummary& s) {
   const std::string cause = s.cause.empty() ? "null" : "\"" + s.cause + "\"";
   std::snprintf(buf, sizeof buf,
                 "{\"seed\": %s, \"seconds\": %.3f, \"frames\": %llu, \"height\": %.3f, "
-                "\"score\": %d, \"best\": %d, \"coins\": %d, \"platforms\": %d, \"end\": \"%s\", "
+                "\"score\": %d, \"best\": %d, \"coins\": %d, \"balance\": %d, \"platforms\": %d, "
+                "\"end\": \"%s\", "
                 "\"cause\": %s}",
                 s.seed ? std::to_string(*s.seed).c_str() : "null", s.seconds,
                 static_cast<unsigned long long>(s.frames), s.height, s.score, s.best, s.coins,
-                s.platforms, s.end.c_str(), cause.c_str());
+                s.balance, s.platforms, s.end.c_str(), cause.c_str());
   return buf;
 }
 
@@ -73,6 +75,7 @@ RunSummary RunMonitor::Measure() const {
   s.score = ScoreManager::RunScore();
   s.best = ScoreManager::GetMaxScore();
   s.coins = CoinBonus::pickUpedPerSession;
+  s.balance = Bank::GetCurrency(Currency::Silver);
   s.platforms = platforms_;
   return s;
 }

@@ -25,13 +25,14 @@ struct RunSummary {
   int32_t score = 0;
   int32_t best = 0;   // the stored best score after the run
   int32_t coins = 0;  // picked up in this run
+  int32_t balance = 0;  // the stored coin balance after the run (its bonuses paid)
   int32_t platforms = 0;
   std::string end = "time";  // "time" or "death"
   std::string cause;         // with end=death: "fell" or "obstacle"
 };
 
-// "run: seed=7 seconds=60.0 frames=3600 height=118.4 score=118 best=118 coins=0
-// platforms=131 end=time" (cause= follows end=death).
+// "run: seed=7 seconds=60.0 frames=3600 height=118.4 score=118 best=118 coins=3
+// balance=41 platforms=131 end=time" (cause= follows end=death).
 std::string FormatRunSummary(const RunSummary& s);
 // The same fields as one JSON object.
 std::string RunSummaryJson(const RunSummary& s);

@@ -297,14 +297,17 @@ TEST_P(MoveingStartTest, AMovingPlatformStartsTowardsTheFartherEdge) {
   Platform* p = o->GetComponent<Platform>();
   p->width = 1.0f;
   std::set<int> offsets;
+  Moveing* m = o->GetComponent<Moveing>();
   for (int i = 0; i < 300; ++i) {
+    m->speed = 1.0f;
+    o->SetPosition({c.x, 2.0f, 0});
     maker->InitPlatformVariant(p);
-    const Moveing* m = o->GetComponent<Moveing>();
-    ASSERT_TRUE(m->Started());
+    ASSERT_TRUE(m->IsMoveing());
     ASSERT_EQ(m->MoveRight(), c.moveRight);
-    ASSERT_FLOAT_EQ(m->MoveingWidth(), c.moveingWidth);
-    offsets.insert(static_cast<int>(std::lround(m->SppedOffset() * 10)));
-    ASSERT_FLOAT_EQ(m->SppedOffset(), static_cast<float>(std::lround(m->SppedOffset() * 10)) / 10);
+    ASSERT_FLOAT_EQ(m->distance, std::abs(c.moveingWidth));
+    const float offset = m->speed - 1.0f;
+    offsets.insert(static_cast<int>(std::lround(offset * 10)));
+    ASSERT_NEAR(offset, static_cast<float>(std::lround(offset * 10)) / 10, 1e-6f);
   }
   // The speed offset is drawn from -4 to 3 tenths, the upper bound of the draw excluded.
   EXPECT_EQ(offsets, (std::set<int>{-4, -3, -2, -1, 0, 1, 2, 3}));
@@ -328,7 +331,7 @@ TEST_F(PlatformMakerTest, EveryMadeMovingPlatformIsStartedAndOthersAreLeftAlone)
   int moving = 0;
   for (const auto& p : maker->platformsInGame) {
     if (const Moveing* m = p->Object().GetComponent<Moveing>()) {
-      EXPECT_TRUE(m->Started());
+      EXPECT_TRUE(m->IsMoveing());
       ++moving;
     }
   }

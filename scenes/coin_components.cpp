@@ -1,0 +1,21 @@
+#include "scenes/coin_components.h"
+
+#include "ads/coins_per_ad.h"
+#include "boosters/coin_sound.h"
+#include "level/bird_destroy.h"
+#include "level/show_hid.h"
+#include "platform/content.h"
+#include "platform/ui/ui_event.h"
+
+namespace scenes {
+
+void RegisterCoinComponents() {
+  auto& r = platform::ComponentRegistry::Global();
+  r.Register<CoinSound>("CoinSound");
+  r.Register<CoinsPerAd>("CoinsPerAd");
+  r.Register<ShowHid>("ShowHid");
+  r.Register<BirdDestroy>("BirdDestroy");
+  platform::RegisterUiOperation<CoinsPerAd>("CoinsPerAd.ShowAd", &CoinsPerAd::ShowAd);
+}
+
+}  // namespace scenes
