@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <ctime>
 #include <system_error>
@@ -120,6 +121,22 @@ bool PathExists(const fs::path& path) {
   return fs::exists(fs::symlink_status(path, ec));
 }
 
+// "<path>.corrupt-<UTC time>[-<n>]" that is not taken yet; empty when none is free.
+fs::path FreeAsideName(const fs::path& path) {
+  const std::string base = path.string() + FileStore::kCorruptSuffix + UtcStamp();
+  for (int n = 1; n <= 1000; ++n) {
+    fs::path aside = n == 1 ? base : base + "-" + std::to_string(n);
+    if (!PathExists(aside)) return aside;
+  }
+  return {};
+}
+
+std::string FloatText(float value) {
+  char buf[32];
+  const auto written = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, written.ptr);
+}
+
 }  // namespace
 
 FileStore::FileStore(fs::path folder)
@@ -167,12 +184,7 @@ void FileStore::Load() {
   }
 
   // A temp file is only ever a write that did not reach its rename; the real file is intact.
-  const fs::file_status temp_status = fs::symlink_status(temp_, ec);
-  if (fs::is_regular_file(temp_status) || fs::is_symlink(temp_status)) {
-    if (!fs::remove(temp_, ec) || ec) {
-      Log::Error("cannot remove leftover temp file " + temp_.string() + ": " + ec.message());
-    }
-  }
+  if (const std::string temp_error = ClearTempPath(); !temp_error.empty()) Log::Error(temp_error);
 
   std::string contents;
   std::string error;
@@ -183,6 +195,10 @@ void FileStore::Load() {
       StoreFileParse parsed = ParseStoreFile(contents);
       if (parsed.ok) {
         memory_ = MemoryStore(std::move(parsed.values));
+        return;
+      }
+      if (!parsed.values.empty()) {
+        LoadPartly(std::move(parsed));
         return;
       }
       error = "it is corrupt: " + parsed.error;
@@ -206,16 +222,94 @@ void FileStore::Load() {
   }
 }
 
-std::string FileStore::MoveAside(fs::path* aside) {
-  const std::string base = file_.string() + kCorruptSuffix + UtcStamp();
-  for (int n = 1; n <= 1000; ++n) {
-    *aside = n == 1 ? base : base + "-" + std::to_string(n);
-    if (PathExists(*aside)) continue;
-    std::error_code ec;
-    fs::rename(file_, *aside, ec);
-    return ec ? ec.message() : std::string();
+void FileStore::LoadPartly(StoreFileParse&& parsed) {
+  const size_t kept = parsed.values.size();
+  memory_ = MemoryStore(std::move(parsed.values));
+  fs::path aside;
+  const std::string move_error = MoveAside(&aside);
+  const std::string what = "settings file " + file_.string() + " is partly corrupt: " +
+                           parsed.error + "; kept its " + std::to_string(kept) + " valid value" +
+                           (kept == 1 ? "" : "s");
+  if (!move_error.empty()) {
+    corrupt_in_place_ = true;
+    Log::Error(what + "; cannot move the original aside to " + aside.string() + ": " +
+               move_error + "; leaving it in place until it can be moved");
+    return;
   }
-  return "no free name";
+  Log::Error(what + "; moved the original aside to " + aside.string());
+  // The valid values go back to disk now: with the original aside and no file in its
+  // place, a launch that changes nothing would otherwise start from nothing next time.
+  Save();
+}
+
+std::string FileStore::ClearTempPath() {
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(temp_, ec);
+  if (!fs::exists(status)) return {};
+  if (fs::is_regular_file(status) || fs::is_symlink(status)) {
+    if (!fs::remove(temp_, ec) || ec) {
+      return "cannot remove leftover temp file " + temp_.string() + ": " + ec.message();
+    }
+    return {};
+  }
+  // Not ours to delete (a folder may hold someone's files): moved out of the way instead.
+  const fs::path aside = FreeAsideName(temp_);
+  if (aside.empty()) return "cannot move " + temp_.string() + " (not a regular file) aside: no free name";
+  fs::rename(temp_, aside, ec);
+  if (ec) {
+    return "cannot move " + temp_.string() + " (not a regular file) aside to " + aside.string() +
+           ": " + ec.message();
+  }
+  Log::Error(temp_.string() + " was not a regular file and blocked saving; moved it aside to " +
+             aside.string());
+  return {};
+}
+
+int32_t FileStore::GetInt(const std::string& key) const {
+  const StoredValue* v = memory_.Find(key);
+  if (!v) return 0;
+  if (const std::optional<int32_t> i = ExactInt(*v)) return *i;
+  ReportWrongKind(key, *v, "a 32-bit integer");
+  return 0;
+}
+
+float FileStore::GetFloat(const std::string& key) const {
+  const StoredValue* v = memory_.Find(key);
+  if (!v) return 0.0f;
+  if (const std::optional<float> f = ExactFloat(*v)) return *f;
+  ReportWrongKind(key, *v, "a float");
+  return 0.0f;
+}
+
+void FileStore::ReportWrongKind(const std::string& key, const StoredValue& value,
+                                const char* wanted) const {
+  if (!wrong_kind_reported_.insert(key).second) return;
+  const std::string shown = std::holds_alternative<int32_t>(value)
+                                ? "the integer " + std::to_string(std::get<int32_t>(value))
+                                : "the float " + FloatText(std::get<float>(value));
+  std::string line = "setting \"" + Printable(key) + "\" holds " + shown + ", which is not " +
+                     wanted + "; reading it as 0";
+  std::string contents;
+  std::string error;
+  fs::path aside;
+  if (ReadWholeFile(file_, kMaxFileBytes, &contents, &error) == ReadResult::kRead) {
+    aside = FreeAsideName(file_);
+    error = aside.empty() ? "no free name" : WriteAndSync(aside, contents);
+  }
+  if (!aside.empty() && error.empty()) {
+    line += "; the settings file as it was is kept in " + aside.string();
+  } else if (!error.empty()) {
+    line += "; cannot keep a copy of the settings file: " + error;
+  }
+  Log::Error(line);
+}
+
+std::string FileStore::MoveAside(fs::path* aside) {
+  *aside = FreeAsideName(file_);
+  if (aside->empty()) return "no free name";
+  std::error_code ec;
+  fs::rename(file_, *aside, ec);
+  return ec ? ec.message() : std::string();
 }
 
 std::string FileStore::WriteFile() {
@@ -235,6 +329,7 @@ std::string FileStore::WriteFile() {
   std::error_code ec;
   fs::create_directories(folder_, ec);
   if (ec) return "create folder " + folder_.string() + ": " + ec.message();
+  if (std::string error = ClearTempPath(); !error.empty()) return error;
 
   std::string error = WriteAndSync(temp_, SerializeStoreFile(memory_.Values()));
   if (error.empty() && ::rename(temp_.c_str(), file_.c_str()) != 0) {

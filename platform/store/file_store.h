@@ -6,8 +6,16 @@
 // - Opening never fails. The folder is created if missing. A settings file that cannot be
 //   read or parsed is moved aside to "settings.json.corrupt-<UTC time>[-<n>]" (never over
 //   an earlier one), an error line names both paths and the reason, and the store starts
-//   empty, so the game runs on its defaults. Should the move itself fail, the file is left in
-//   place and not overwritten until a later write manages to move it aside.
+//   empty, so the game runs on its defaults. A file that is only partly bad (store_file.h
+//   says which problems spoil only an entry) is moved aside the same way, but its valid
+//   values are kept and written back at once. Should the move itself fail, the file is left
+//   in place and not overwritten until a later write manages to move it aside.
+// - A read of the wrong kind that cannot convert (Store's contract) logs an error once per
+//   key and copies the file as it is to a "settings.json.corrupt-..." name, so the value
+//   survives the next set of that key.
+// - Anything but a regular file at the temp name (a folder, say) is moved aside to
+//   "settings.json.tmp.corrupt-<UTC time>" at open and before a write, so it cannot block
+//   saving for good.
 // - Every set rewrites the whole file before returning: write "settings.json.tmp" in the
 //   same folder, fsync it, rename it over "settings.json", fsync the folder. A crash at any
 //   instant leaves the previous file or the new one, never a torn one, and every set that
@@ -22,12 +30,15 @@
 // - One FileStore per folder at a time; the file is not locked against other processes.
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "platform/store/memory_store.h"
 #include "platform/store/store.h"
 
 namespace platform {
+
+struct StoreFileParse;
 
 class FileStore final : public Store {
  public:
@@ -44,9 +55,9 @@ class FileStore final : public Store {
   FileStore& operator=(const FileStore&) = delete;
 
   void SetInt(const std::string& key, int32_t value) override;
-  int32_t GetInt(const std::string& key) const override { return memory_.GetInt(key); }
+  int32_t GetInt(const std::string& key) const override;
   void SetFloat(const std::string& key, float value) override;
-  float GetFloat(const std::string& key) const override { return memory_.GetFloat(key); }
+  float GetFloat(const std::string& key) const override;
   bool HasKey(const std::string& key) const override { return memory_.HasKey(key); }
 
   const std::filesystem::path& FilePath() const { return file_; }
@@ -55,8 +66,16 @@ class FileStore final : public Store {
 
  private:
   void Load();
+  // Keeps the valid values of a partly bad file, moves the file aside and writes them back.
+  void LoadPartly(StoreFileParse&& parsed);
   // Moves the unusable settings file aside; returns an error text, empty on success.
   std::string MoveAside(std::filesystem::path* aside);
+  // Moves anything but a regular file or symlink at the temp name out of the way, and
+  // removes a leftover temp file; returns an error text, empty on success.
+  std::string ClearTempPath();
+  // Logs (once per key) a stored value that cannot be read as `wanted` and copies the
+  // file aside.
+  void ReportWrongKind(const std::string& key, const StoredValue& value, const char* wanted) const;
   // Writes every value; returns an error text naming the failed step, empty on success.
   std::string WriteFile();
   // Writes and does the failure-streak logging.
@@ -72,6 +91,7 @@ class FileStore final : public Store {
   int failed_writes_ = 0;          // Failed writes in the current streak.
   bool corrupt_in_place_ = false;  // A corrupt file could not be moved aside yet.
   std::string corrupt_reason_;
+  mutable std::set<std::string, std::less<>> wrong_kind_reported_;
 };
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -18,6 +19,11 @@ using StoredValue = std::variant<int32_t, float>;
 // All stored values by key, ordered so that the settings file lists them in a stable order.
 using StoredValues = std::map<std::string, StoredValue, std::less<>>;
 
+// `value` read as T: the value itself, or one of the other kind that T holds exactly;
+// nullopt when it does not convert exactly.
+std::optional<int32_t> ExactInt(const StoredValue& value);
+std::optional<float> ExactFloat(const StoredValue& value);
+
 class MemoryStore final : public Store {
  public:
   MemoryStore() = default;
@@ -30,6 +36,8 @@ class MemoryStore final : public Store {
   bool HasKey(const std::string& key) const override { return values_.contains(key); }
 
   const StoredValues& Values() const { return values_; }
+  // The stored value of `key`, or null.
+  const StoredValue* Find(const std::string& key) const;
 
  private:
   StoredValues values_;

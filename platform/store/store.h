@@ -5,8 +5,13 @@
 // - Keys are case-sensitive texts (UTF-8); "Silver" and "silver" are different keys.
 // - A key holds one value at a time, of one kind. The last set wins: SetFloat on a key that
 //   holds an int replaces the int, and the other way round.
-// - GetInt gives 0 when the key is absent or holds a float; GetFloat gives 0 when the key is
-//   absent or holds an int. HasKey tells an absent key from a stored 0 (of either kind).
+// - GetInt gives 0 when the key is absent. A key that holds a float reads as that float's
+//   value when it is a whole number within the 32-bit range, else as 0; GetFloat reads an
+//   int the same way, when the float holds it exactly. (A settings file edited by hand or by
+//   an older version may hold a value of the other kind; its value is not to be lost.) A
+//   persistent store logs a read that cannot convert and keeps its file as it was aside, so
+//   the next set of that key loses nothing. HasKey tells an absent key from a stored 0 (of
+//   either kind).
 // - Nothing deletes a key. Values are returned exactly as stored (floats bit for bit).
 // - A set that returned is kept by the implementation itself; callers never ask for a flush.
 // - Single-threaded: call from the engine's main loop only, like the rest of the engine.

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <vector>
+
+#include "platform/json_text.h"
 
 namespace platform {
 namespace {
@@ -15,16 +18,15 @@ using nlohmann::json;
 // undefined behaviour, so they are rejected before the conversion.
 constexpr double kFloatOverflow = 0x1.ffffffp+127;
 
+// A key for a message: quoted, ASCII only, so no byte of the file reaches a terminal raw.
 std::string Quoted(std::string_view text) {
-  return json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
+  return json(std::string(text)).dump(-1, ' ', /*ensure_ascii=*/true,
+                                      json::error_handler_t::replace);
 }
 
 // A short rendering of a JSON value for error messages.
 std::string Shown(const json& value) {
-  std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
-  constexpr size_t kMax = 40;
-  if (text.size() > kMax) text = text.substr(0, kMax) + "...";
-  return text;
+  return JsonExcerpt(value, 40);
 }
 
 std::string HexBits(float value) {
@@ -116,13 +118,10 @@ std::string DecodeEntry(const std::string& key, const json& entry, StoredValue* 
   return where + ": unknown field " + Quoted(kind) + " (expected \"int\" or \"float\")";
 }
 
-std::string DecodeFile(const json& doc, StoredValues* out) {
+// Returns the problem that makes the whole file unusable, empty if there is none; entry
+// problems go to `problems` and the valid entries to `out`.
+std::string DecodeFile(const json& doc, StoredValues* out, std::vector<std::string>* problems) {
   if (!doc.is_object()) return "expected an object at the top, got " + Shown(doc);
-  for (auto it = doc.begin(); it != doc.end(); ++it) {
-    if (it.key() != "version" && it.key() != "values") {
-      return "unknown top-level field " + Quoted(it.key());
-    }
-  }
   auto version = doc.find("version");
   if (version == doc.end()) return "missing \"version\"";
   if (!version->is_number_integer() || version->get<int64_t>() != kStoreFileVersion) {
@@ -131,11 +130,19 @@ std::string DecodeFile(const json& doc, StoredValues* out) {
   auto values = doc.find("values");
   if (values == doc.end()) return "missing \"values\"";
   if (!values->is_object()) return "values: expected an object, got " + Shown(*values);
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    if (it.key() != "version" && it.key() != "values") {
+      problems->push_back("unknown top-level field " + Quoted(it.key()));
+    }
+  }
   for (auto it = values->begin(); it != values->end(); ++it) {
     StoredValue value;
     std::string error = DecodeEntry(it.key(), it.value(), &value);
-    if (!error.empty()) return error;
-    out->emplace(it.key(), value);
+    if (error.empty()) {
+      out->emplace(it.key(), value);
+    } else {
+      problems->push_back(std::move(error));
+    }
   }
   return {};
 }
@@ -144,16 +151,22 @@ std::string DecodeFile(const json& doc, StoredValues* out) {
 
 StoreFileParse ParseStoreFile(std::string_view contents) {
   StoreFileParse result;
-  json doc;
-  try {
-    doc = json::parse(contents.begin(), contents.end());
-  } catch (const json::exception& e) {
-    result.error = e.what();
+  JsonTextParse parsed = ParseJsonText(contents, /*allowComments=*/false);
+  if (!parsed.ok) {
+    result.error = "not valid JSON: " + parsed.error;
     return result;
   }
-  result.error = DecodeFile(doc, &result.values);
-  result.ok = result.error.empty();
-  if (!result.ok) result.values.clear();
+  std::vector<std::string> problems;
+  const std::string fatal = DecodeFile(parsed.value, &result.values, &problems);
+  if (!fatal.empty()) {
+    result.values.clear();
+    problems.assign(1, fatal);
+  }
+  for (const std::string& p : problems) {
+    if (!result.error.empty()) result.error += "; ";
+    result.error += p;
+  }
+  result.ok = problems.empty();
   return result;
 }
 

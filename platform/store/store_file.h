@@ -18,9 +18,13 @@
 //   number, so they are written as a string of their IEEE-754 bits, "0x" and 8 hex digits
 //   ("0x7f800000" is +infinity); the reader accepts that form for any float.
 // - Every entry has exactly one of "int" and "float" and nothing else; the top level has
-//   exactly "version" and "values". Anything else makes the whole file invalid: a file that
-//   is not what this writer produces may be from a newer version or damaged, and reading
-//   half of it would silently change the player's progress.
+//   exactly "version" and "values".
+// - Reading is all or nothing only where the file as a whole cannot be trusted: text that is
+//   not JSON (or nests deeper than the JSON reader allows), a top level that is not an
+//   object, a missing or other version (a newer writer may mean something else by the same
+//   entries), or "values" missing or not an object. Otherwise every valid entry is read and
+//   each bad entry (or unknown top-level field) is reported and skipped, so one damaged value
+//   does not cost the player the rest of the progress.
 
 #include <string>
 #include <string_view>
@@ -32,10 +36,13 @@ namespace platform {
 inline constexpr int kStoreFileVersion = 1;
 
 struct StoreFileParse {
+  // The whole file is as the writer makes it.
   bool ok = false;
-  StoredValues values;  // Empty unless ok.
-  // Unless ok: what is wrong and where, e.g. `values."Silver".int: expected a 32-bit
-  // integer, got "12"`.
+  // Every valid entry; also when !ok, unless the file as a whole was refused.
+  StoredValues values;
+  // Unless ok: every problem, "; "-separated, each naming where it is, e.g.
+  // `values."Silver".int: expected a 32-bit integer, got "12"`. Bytes outside printable
+  // ASCII are escaped.
   std::string error;
 };
 

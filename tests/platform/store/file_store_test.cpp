@@ -39,6 +39,10 @@ std::vector<fs::path> AsideFiles(const fs::path& dir) {
   return found;
 }
 
+fs::path Fixture(const char* name) {
+  return fs::path(NC_TEST_FIXTURES) / "store" / name;
+}
+
 class FileStoreTest : public ::testing::Test {
  protected:
   fs::path File() const { return dir_.path() / "settings.json"; }
@@ -136,6 +140,9 @@ TEST_P(BadFileTest, IsMovedAsideLoggedAndTheStoreStartsEmpty) {
   EXPECT_TRUE(log_.ContainsError(File().string() + " not used"));
   EXPECT_TRUE(log_.ContainsError("moved it aside to " + aside[0].string()));
   EXPECT_TRUE(log_.ContainsError(GetParam().reason)) << log_.Lines()[0].text;
+  for (const unsigned char c : log_.Lines()[0].text) {
+    EXPECT_TRUE(c >= 0x20 && c < 0x7f) << "raw byte " << int(c) << " in the log line";
+  }
 
   store.SetInt("Silver", 7);
   FileStore reopened(dir_.path());
@@ -147,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadFileTest,
     ::testing::Values(
         BadFile{"Garbage", [](const fs::path& f) { WriteText(f, "\x01\x02 not json"); },
-                "corrupt: [json.exception.parse_error"},
+                "corrupt: not valid JSON: parse error"},
         BadFile{"Empty", [](const fs::path& f) { WriteText(f, ""); }, "corrupt"},
         BadFile{"Torn",
                 [](const fs::path& f) {
@@ -163,6 +170,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"NewerVersion",
                 [](const fs::path& f) { WriteText(f, R"({"version": 9, "values": {}})"); },
                 "version: expected 1, got 9"},
+        BadFile{"TooDeep", [](const fs::path& f) { fs::copy_file(Fixture("deep.json"), f); },
+                "corrupt: not valid JSON: arrays and objects nest deeper than 64 levels"},
+        BadFile{"RawBytes", [](const fs::path& f) { fs::copy_file(Fixture("raw_bytes.json"), f); },
+                "last read: '1, \\x9b'"},
         BadFile{"Directory",
                 [](const fs::path& f) {
                   fs::create_directory(f);
@@ -281,14 +292,6 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [](const fs::path& folder) { fs::permissions(folder, fs::perms::owner_all); },
                    "Permission denied"},
-        WriteBlock{"TempNameTakenByAFolder",
-                   [](const fs::path& folder) {
-                     fs::create_directory(folder / "settings.json.tmp");
-                     WriteText(folder / "settings.json.tmp" / "keep", "x");
-                     return true;
-                   },
-                   [](const fs::path& folder) { fs::remove_all(folder / "settings.json.tmp"); },
-                   "Is a directory"},
         WriteBlock{"FolderReplacedByAFile",
                    [](const fs::path& folder) {
                      fs::remove_all(folder);
@@ -325,6 +328,89 @@ TEST_F(FileStoreTest, ValuesStillUnsavedAtCloseAreReportedLost) {
     log_.Clear();
   }
   EXPECT_TRUE(log_.ContainsError("are lost"));
+}
+
+// --- values of the wrong kind, partly bad files, a folder at the temp name ----------------
+
+TEST_F(FileStoreTest, WrongKindThatConvertsExactlyReadsAsItsValue) {
+  fs::copy_file(Fixture("score_as_float.json"), File());
+  FileStore store(dir_.path());
+  EXPECT_EQ(store.GetInt("SCORE_PREFIX"), 4321);
+  EXPECT_EQ(store.GetFloat("Silver"), 50.0f);
+  EXPECT_TRUE(log_.Lines().empty());
+  EXPECT_TRUE(AsideFiles(dir_.path()).empty());
+}
+
+TEST_F(FileStoreTest, WrongKindThatDoesNotConvertIsLoggedAndKeptAside) {
+  fs::copy_file(Fixture("score_as_fraction.json"), File());
+  const std::string original = ReadText(File());
+  FileStore store(dir_.path());
+  EXPECT_EQ(store.GetInt("SCORE_PREFIX"), 0);
+  EXPECT_EQ(store.GetInt("SCORE_PREFIX"), 0);
+  ASSERT_EQ(log_.Lines().size(), 1u) << "logged once per key";
+  EXPECT_TRUE(log_.ContainsError(
+      "setting \"SCORE_PREFIX\" holds the float 43.5, which is not a 32-bit integer"));
+  const std::vector<fs::path> aside = AsideFiles(dir_.path());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_TRUE(log_.ContainsError("kept in " + aside[0].string()));
+  store.SetInt("SCORE_PREFIX", 10);
+  EXPECT_EQ(ReadText(aside[0]), original) << "the next set loses nothing";
+  EXPECT_EQ(store.GetInt("Silver"), 50);
+}
+
+TEST_F(FileStoreTest, PartlyBadFileKeepsEveryValidValue) {
+  fs::copy_file(Fixture("partly_bad.json"), File());
+  const std::string original = ReadText(File());
+  {
+    FileStore store(dir_.path());
+    EXPECT_EQ(store.GetInt("Silver"), 120);
+    EXPECT_EQ(store.GetInt("OPENED_PLAYER_PREFIXHell"), 1);
+    EXPECT_FALSE(store.HasKey("SCORE_PREFIX"));
+    EXPECT_FALSE(store.HasKey("accelerationSesetivity"));
+    ASSERT_EQ(log_.Lines().size(), 1u);
+    const std::string& line = log_.Lines()[0].text;
+    for (const char* part :
+         {"is partly corrupt", "values.\"SCORE_PREFIX\".int: expected a 32-bit integer",
+          "values.\"accelerationSesetivity\".float", "unknown top-level field \"note\"",
+          "kept its 2 valid values", "moved the original aside"}) {
+      EXPECT_NE(line.find(part), std::string::npos) << part << " in " << line;
+    }
+    const std::vector<fs::path> aside = AsideFiles(dir_.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadText(aside[0]), original);
+  }
+  // Written back at once, so a launch that changes nothing keeps them too.
+  log_.Clear();
+  FileStore reopened(dir_.path());
+  EXPECT_EQ(reopened.GetInt("Silver"), 120);
+  EXPECT_EQ(reopened.GetInt("OPENED_PLAYER_PREFIXHell"), 1);
+  EXPECT_TRUE(log_.Lines().empty());
+}
+
+TEST_F(FileStoreTest, FolderAtTheTempNameIsMovedAsideAndSavingWorks) {
+  for (const bool atOpen : {true, false}) {
+    SCOPED_TRACE(atOpen ? "there at open" : "made after open");
+    TestDir dir;
+    const fs::path temp = dir.path() / "settings.json.tmp";
+    auto makeBlocker = [&] {
+      fs::create_directory(temp);
+      WriteText(temp / "keep", "x");
+    };
+    if (atOpen) makeBlocker();
+    FileStore store(dir.path());
+    if (!atOpen) makeBlocker();
+    store.SetInt("Silver", 3);
+    EXPECT_FALSE(store.HasUnsavedChanges());
+    FileStore reopened(dir.path());
+    EXPECT_EQ(reopened.GetInt("Silver"), 3);
+    bool kept = false;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      if (entry.path().filename().string().starts_with("settings.json.tmp.corrupt-"))
+        kept = ReadText(entry.path() / "keep") == "x";
+    }
+    EXPECT_TRUE(kept) << "what was in the folder is moved, not deleted";
+    EXPECT_TRUE(log_.ContainsError("was not a regular file and blocked saving"));
+  }
 }
 
 }  // namespace

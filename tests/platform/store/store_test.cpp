@@ -71,13 +71,46 @@ TEST_P(StoreContractTest, LastSetWinsAcrossKinds) {
   store_->SetFloat("k", 2.5f);
   Reopen();
   EXPECT_EQ(store_->GetFloat("k"), 2.5f);
-  EXPECT_EQ(store_->GetInt("k"), 0) << "an int read of a float value reads as absent";
+  EXPECT_EQ(store_->GetInt("k"), 0) << "2.5 is no integer";
 
   store_->SetInt("k", -3);
   Reopen();
   EXPECT_EQ(store_->GetInt("k"), -3);
-  EXPECT_EQ(store_->GetFloat("k"), 0.0f);
   EXPECT_TRUE(store_->HasKey("k"));
+}
+
+// A value of the other kind reads as its value when the wanted kind holds it exactly.
+TEST_P(StoreContractTest, OtherKindReadsWhenItConvertsExactly) {
+  struct Case {
+    const char* key;
+    StoredValue stored;
+    int32_t asInt;
+    float asFloat;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {"wholeFloat", 4321.0f, 4321, 4321.0f},
+      {"negativeWholeFloat", -2147483648.0f, std::numeric_limits<int32_t>::min(), -2147483648.0f},
+      {"fraction", 43.5f, 0, 43.5f},
+      {"beyondInt", 2147483648.0f, 0, 2147483648.0f},
+      {"notANumber", nan, 0, nan},
+      {"smallInt", int32_t{-7}, -7, -7.0f},
+      {"intNoFloatHolds", int32_t{16777217}, 16777217, 0.0f},
+  };
+  for (const Case& c : cases) {
+    if (const float* f = std::get_if<float>(&c.stored)) store_->SetFloat(c.key, *f);
+    else store_->SetInt(c.key, std::get<int32_t>(c.stored));
+  }
+  Reopen();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(store_->GetInt(c.key), c.asInt);
+    if (std::isnan(c.asFloat)) {
+      EXPECT_TRUE(std::isnan(store_->GetFloat(c.key)));
+    } else {
+      EXPECT_EQ(store_->GetFloat(c.key), c.asFloat);
+    }
+  }
 }
 
 TEST_P(StoreContractTest, OverwriteKeepsOnlyTheLatestValue) {
