@@ -12,10 +12,9 @@ std::string KeyOf(Currency currency) {
   return std::string(NameOf(currency));
 }
 
-// Balances stop at the 32-bit limits instead of wrapping around.
+// Balances stop at 0 and at the 32-bit limit instead of going into debt or wrapping.
 int32_t Saturated(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(std::clamp<int64_t>(v, 0, std::numeric_limits<int32_t>::max()));
 }
 }  // namespace
 
@@ -38,5 +37,7 @@ bool Bank::AccountContain(Currency currency, int32_t value) {
 }
 
 int32_t Bank::GetCurrency(Currency currency) {
-  return platform::Store::Current().GetInt(KeyOf(currency));
+  // Nothing the game does leaves a balance below 0; a negative stored one (a tampered
+  // file) reads as 0 and stays in the file until the balance next changes.
+  return std::max(0, platform::Store::Current().GetInt(KeyOf(currency)));
 }

@@ -1,5 +1,6 @@
 #include "core/score_manager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/constants.h"
@@ -7,7 +8,9 @@
 #include "platform/store/store.h"
 
 int32_t ScoreManager::GetMaxScore() {
-  return platform::Store::Current().GetInt(Vantorel::Constants::SCORE_PREFIX);
+  // No run scores below 0; a negative stored best (a tampered file) reads as 0 and is
+  // replaced by the next best score, not before.
+  return std::max(0, platform::Store::Current().GetInt(Vantorel::Constants::SCORE_PREFIX));
 }
 
 void ScoreManager::SetMaxScore(int32_t newScore) {

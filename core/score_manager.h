@@ -10,7 +10,7 @@
 #include "platform/ui/ui_text.h"
 
 struct ScoreManager {
-  // The stored best score, 0 when none.
+  // The stored best score, 0 when none or when the stored one is negative.
   static int32_t GetMaxScore();
   static void SetMaxScore(int32_t newScore);
   // Strictly greater than the stored best.

@@ -15,6 +15,8 @@ namespace {
 constexpr const char* kSensitivityKey = "accelerationSesetivity";
 constexpr const char* kMusicKey = "NeedPlayBGMusic";
 constexpr const char* kLabelPrefix = "Sensetivity ";
+constexpr float kMinSensitivity = -0.5f;
+constexpr float kMaxSensitivity = 0.5f;
 }  // namespace
 
 void SettingsPage::DeclareFields(platform::FieldList<SettingsPage>& f) {
@@ -26,10 +28,15 @@ void SettingsPage::DeclareFields(platform::FieldList<SettingsPage>& f) {
 
 float SettingsPage::GetSensetivityVal() {
   platform::Store& store = platform::Store::Current();
+  if (!store.HasKey(kSensitivityKey)) {
+    store.SetFloat(kSensitivityKey, defaultSensetivityVal);
+    return defaultSensetivityVal;
+  }
   const float stored = store.GetFloat(kSensitivityKey);
-  if (stored != 0.0f) return stored;
-  store.SetFloat(kSensitivityKey, defaultSensetivityVal);
-  return defaultSensetivityVal;
+  // No bar position gives such a value (a tampered or foreign file): steer with the
+  // default, and keep the file's value until the user chooses another.
+  if (!(stored >= kMinSensitivity && stored <= kMaxSensitivity)) return defaultSensetivityVal;
+  return stored;
 }
 
 bool SettingsPage::NeedPlayBGMusic() {
@@ -44,6 +51,7 @@ void SettingsPage::SetPlayBGMusic(bool newState) {
 
 std::string SettingsPage::SensitivityLabel(float value) {
   char buf[32];
+  if (value == 0.0f) value = 0.0f;  // a stored -0 reads as "0", not "-0"
   const auto r = std::to_chars(buf, buf + sizeof buf, value);
   return kLabelPrefix + std::string(buf, r.ptr);
 }
@@ -60,6 +68,9 @@ void SettingsPage::Start() {
       if (self && self->music_Toggle) self->ToggleValueChanged(*self->music_Toggle);
     });
     music_Toggle->SetIsOn(NeedPlayBGMusic());
+    // The tick shows the stored switch even when the toggle already stood there (no
+    // change, so no notification).
+    music_checkmark->Object().SetActive(NeedPlayBGMusic());
   }
 }
 

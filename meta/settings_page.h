@@ -4,8 +4,10 @@
 // ("NeedPlayBGMusic"). Its static operations serve them to the whole game.
 //
 // The sensitivity runs from -0.5 to 0.5 in steps of 0.1; the bar shows it as 0 .. 1
-// (sensitivity + 0.5). Every change is stored at once. A stored 0 counts as absent, so
-// the middle of the bar reads back as the default 0.5 next time.
+// (sensitivity + 0.5). Every change is stored at once. Presence, not value, tells a
+// stored sensitivity from a missing one: the middle of the bar stores 0, and 0 it stays.
+// A stored value outside -0.5 .. 0.5 (or not a number) reads as the default and is left
+// as it is until the user moves the bar.
 #include <string>
 
 #include "platform/component.h"
@@ -26,8 +28,8 @@ class SettingsPage : public platform::Component {
   // The sensitivity used when none is stored.
   static inline float defaultSensetivityVal = 0.5f;
 
-  // The stored sensitivity. A stored 0, like a missing key, counts as absent: the
-  // default is stored and returned.
+  // The stored sensitivity. A missing key: the default is stored and returned. A stored
+  // value outside -0.5 .. 0.5 or not finite: the default is returned, nothing written.
   static float GetSensetivityVal();
   // Whether the background music is on; stores 1 on the first read.
   static bool NeedPlayBGMusic();

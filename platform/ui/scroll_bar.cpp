@@ -34,8 +34,11 @@ void ScrollBar::DeclareFields(FieldList<ScrollBar>& f) {
 float ScrollBar::Snapped(float v) const {
   v = Clamp01(v);
   if (numberOfSteps >= 2) {
-    const float intervals = static_cast<float>(numberOfSteps - 1);
-    v = std::round(v * intervals) / intervals;
+    // In double precision with ties to the even step, like a reader that rounds the
+    // value to the same steps itself: a bar at 0.25 on 11 steps shows 0.2, and a float
+    // just below a half (0.35f) stays below it instead of becoming one in float.
+    const double intervals = numberOfSteps - 1;
+    v = static_cast<float>(std::nearbyint(static_cast<double>(v) * intervals) / intervals);
   }
   return v;
 }

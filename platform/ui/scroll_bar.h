@@ -2,7 +2,8 @@
 // ScrollBar: a value from 0 to 1 chosen by dragging a handle along a track.
 //
 // Value: always within 0..1. With `numberOfSteps` of 2 or more it snaps to that many
-// evenly spaced values (11 steps: 0, 0.1, ..., 1); 0 or 1 means continuous. SetValue(v)
+// evenly spaced values (11 steps: 0, 0.1, ..., 1), the nearest one, ties to the even
+// step (0.25 -> 0.2, 0.75 -> 0.8); 0 or 1 means continuous. SetValue(v)
 // clamps and snaps, then notifies the value-changed receivers with the new value only
 // when it really changed; SetValueWithoutNotify(v) does the same silently. A value that
 // is not a number is ignored.

@@ -169,9 +169,8 @@ TEST_P(TiltFilterTest, CalibrationAddsTheSensitivityAndTheFilterBlendsByTheClamp
   RunSeconds(0.1);
   EXPECT_EQ(p->lowPassValue, calibration);
   EXPECT_NEAR(p->LowPassFilterFactor, c.weightAfterCalibration, 1e-6f);
-  // A missing or 0 sensitivity reads as the default, which is stored at that read.
-  const float expectStored =
-      c.storeSensitivity && c.storedSensitivity != 0 ? c.storedSensitivity : 0.5f;
+  // A missing sensitivity reads as the default, which is stored at that read.
+  const float expectStored = c.storeSensitivity ? c.storedSensitivity : 0.5f;
   EXPECT_EQ(store_.GetFloat("accelerationSesetivity"), expectStored);
 
   Tilt({0.4f, -0.3f, -0.8f});
@@ -192,8 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FilterCase{"DefaultSensitivityIsStoredAndAdded", 0.45f, false, 0, 0.45f + 0.5f / 1.2f,
                    0.1f + 0.3f * (0.45f + 0.5f / 1.2f)},
-        FilterCase{"StoredZeroReadsAsTheDefault", 0.45f, true, 0.0f, 0.45f + 0.5f / 1.2f,
-                   0.1f + 0.3f * (0.45f + 0.5f / 1.2f)},
+        // The middle of the bar is a choice of its own: nothing added to the weight.
+        FilterCase{"StoredZeroAddsNothing", 0.45f, true, 0.0f, 0.45f, 0.1f + 0.3f * 0.45f},
         FilterCase{"StoredSensitivityIsAdded", 0.2f, true, 0.3f, 0.2f + 0.25f, 0.1f + 0.3f * 0.45f},
         // 0.03 - 0.42 < 0: the weight clamps to 0 and the phone no longer steers.
         FilterCase{"NegativeWeightClampsToTheCalibration", 0.03f, true, -0.5f, 0.03f - 0.5f / 1.2f,

@@ -103,14 +103,30 @@ INSTANTIATE_TEST_SUITE_P(
                               Music, 0, StoredValue{int32_t{2}}, 0},
                       KeyCase{"SensitivityDefaultsToHalf", "accelerationSesetivity", std::nullopt,
                               Sensitivity, 0.5, StoredValue{0.5f}, 1},
-                      KeyCase{"SensitivityStoredZeroCountsAsAbsent", "accelerationSesetivity",
-                              StoredValue{0.0f}, Sensitivity, 0.5, StoredValue{0.5f}, 1},
+                      // The middle of the bar is a choice, told from a missing key by
+                      // presence.
+                      KeyCase{"SensitivityStoredZeroStaysZero", "accelerationSesetivity",
+                              StoredValue{0.0f}, Sensitivity, 0, StoredValue{0.0f}, 0},
+                      // Values no bar gives read as the default and stay in the file.
+                      KeyCase{"SensitivityAboveRangeReadsDefault", "accelerationSesetivity",
+                              StoredValue{1e30f}, Sensitivity, 0.5, StoredValue{1e30f}, 0},
+                      KeyCase{"SensitivityBelowRangeReadsDefault", "accelerationSesetivity",
+                              StoredValue{-0.6f}, Sensitivity, 0.5, StoredValue{-0.6f}, 0},
+                      KeyCase{"SensitivityInfiniteReadsDefault", "accelerationSesetivity",
+                              StoredValue{-std::numeric_limits<float>::infinity()}, Sensitivity,
+                              0.5, StoredValue{-std::numeric_limits<float>::infinity()}, 0},
+                      KeyCase{"SensitivityEndsOfTheBarAreKept", "accelerationSesetivity",
+                              StoredValue{-0.5f}, Sensitivity, -0.5, StoredValue{-0.5f}, 0},
                       KeyCase{"SensitivityStoredIsReturned", "accelerationSesetivity",
                               StoredValue{-0.3f}, Sensitivity, -0.3f, StoredValue{-0.3f}, 0},
                       KeyCase{"CoinsAbsentReadZeroAndWriteNothing", "Silver", std::nullopt, Coins,
                               0, std::nullopt, 0},
                       KeyCase{"BestScoreAbsentReadsZeroAndWritesNothing", "SCORE_PREFIX",
                               std::nullopt, Best, 0, std::nullopt, 0},
+                      KeyCase{"CoinsNegativeReadZeroAndStay", "Silver", StoredValue{int32_t{-50}},
+                              Coins, 0, StoredValue{int32_t{-50}}, 0},
+                      KeyCase{"BestScoreNegativeReadsZeroAndStays", "SCORE_PREFIX",
+                              StoredValue{int32_t{-10}}, Best, 0, StoredValue{int32_t{-10}}, 0},
                       KeyCase{"BoughtKeyAbsentIsNotBought", "OPENED_PLAYER_PREFIXGrannyFairy",
                               std::nullopt, FairyBought, 0, std::nullopt, 0},
                       KeyCase{"BoughtKeyOtherThanOneIsNotBought", "OPENED_PLAYER_PREFIXGrannyFairy",
@@ -129,6 +145,20 @@ TEST_F(StoredSettingsTest, FirstThemeReadAnnouncesTheDefaultOnceAfterStoringIt) 
   EXPECT_EQ(GameScenesManager::GetChoosedScene(), SceneName::Hospital);
   EXPECT_EQ(reader.seen.size(), 1u);
   Radio::Radio::OnSelectedNewSceneType.Remove(&reader, &Reader::On);
+}
+
+// A negative balance or best score (a tampered file) counts as 0 from its first use on
+// and is replaced by the next real change.
+TEST_F(StoredSettingsTest, ANegativeBalanceOrBestScoreCountsAsZeroUntilTheNextChange) {
+  store_.SetInt("Silver", -50);
+  store_.SetInt("SCORE_PREFIX", -10);
+  EXPECT_FALSE(Bank::Pay(Currency::Silver, 1));
+  EXPECT_TRUE(Bank::AccountContain(Currency::Silver, 0));
+  EXPECT_FALSE(ScoreManager::IsNewScore(0)) << "a score of 0 beats no best score";
+  EXPECT_EQ(store_.Value("Silver"), StoredValue{int32_t{-50}});
+  Bank::PickUpCoin(Currency::Silver, 3, false);
+  EXPECT_EQ(store_.Value("Silver"), StoredValue{int32_t{3}});
+  EXPECT_TRUE(ScoreManager::IsNewScore(1));
 }
 
 TEST_F(StoredSettingsTest, AFreshInstallOwnsExactlyTheDefaultCharacterAndTheme) {
@@ -287,8 +317,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // A balance beyond the 32-bit range stops at its end, never wraps to
                       // the other sign.
                       CreditCase{"AboveTheRangeSaturates", kMax - 1, 5, true, kMax},
-                      CreditCase{"BelowTheRangeSaturates", kMin + 1, -5, true, kMin},
-                      CreditCase{"ExtremesCancel", kMax, kMin, true, -1}),
+                      // Nor does it go below 0: a debt is no balance the game can show.
+                      CreditCase{"BelowZeroStopsAtZero", 2, -5, true, 0},
+                      CreditCase{"ExtremesStopAtZero", kMax, kMin, true, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- the money display -------------------------------------------------------------------

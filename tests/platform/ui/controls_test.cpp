@@ -233,6 +233,9 @@ TEST_F(ScrollBarTest, ValuesAreClampedAndSnappedToSteps) {
       {0, 0.26f, 0.26f}, {1, 0.26f, 0.26f}, {11, 0.26f, 0.3f}, {11, 0.24f, 0.2f},
       {11, 0.96f, 1.0f}, {11, 1.7f, 1.0f},  {11, -2.0f, 0.0f}, {2, 0.4f, 0.0f},
       {2, 0.6f, 1.0f},   {0, -0.1f, 0.0f},  {5, 0.6f, 0.5f},
+      // Halves go to the even step, and the float is not rounded in float first:
+      // 0.35f lies just below 0.35, and 0.35f * 10 in float would be exactly 3.5.
+      {11, 0.25f, 0.2f}, {11, 0.75f, 0.8f}, {11, 0.35f, 0.3f}, {11, 0.45f, 0.4f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.steps << " steps, " << c.in);
