@@ -31,14 +31,20 @@ void PlatformMaker::DeclareFields(platform::FieldList<PlatformMaker>& f) {
   f.Add("jumpHeight", &PlatformMaker::jumpHeight);
 }
 
-void PlatformMaker::OnCreate() {
-  // With a fixed seed, each load is salted with the frame it happens in: the runs of one
-  // session differ from one another, and the same session replays exactly, in a fresh
-  // engine as in a fresh process.
+void PlatformMaker::PrepareRandom() {
+  if (madeRandom_) return;
+  madeRandom_ = true;
   const auto frame = static_cast<uint32_t>(GetEngine().GetTime().frameCount);
   random = std::make_unique<platform::GameRandom>(platform::SeedPolicy::Next(100 + 2 * frame));
   names_.seed(platform::SeedPolicy::Next(101 + 2 * frame));
 }
+
+platform::GameRandom& PlatformMaker::Random() {
+  if (!random) random = std::make_unique<platform::GameRandom>(platform::SeedPolicy::Next(99));
+  return *random;
+}
+
+void PlatformMaker::OnCreate() { PrepareRandom(); }
 
 void PlatformMaker::Start() {
   if (!isResurrect) wasCreatedPlatforms = 0;

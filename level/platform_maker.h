@@ -50,7 +50,8 @@ class PlatformMaker : public platform::Component {
   int wasCreatedPlatforms = 0;
 
   // --- shared by the whole program ---
-  // Never null once a game scene has been created.
+  // Replaced at each load of the game scene (PrepareRandomForLoad); null before the
+  // first one. Code that may run outside a game scene draws through Random().
   static inline std::unique_ptr<platform::GameRandom> random;
   // Set before the game scene is reloaded for a resurrection.
   static inline bool isResurrect = false;
@@ -67,6 +68,16 @@ class PlatformMaker : public platform::Component {
 
   void OnCreate() override;
   void Start() override;
+
+  // Makes this load's shared random source, once per generator (one per load of the game
+  // scene): the generator's creation calls it, and so does the theme set-up, which draws
+  // from the source while the scene is created, whichever of the two the file creates
+  // first. With a fixed seed it is salted with the frame of the load, so the runs of one
+  // session differ and a session replays exactly.
+  void PrepareRandom();
+  // The shared source; made on first use if no game scene has made one yet, so that a
+  // draw outside a game scene never finds it missing.
+  static platform::GameRandom& Random();
 
   Platform* MakePlatform();
   // Retires `pl` (it lingers for 6 s) and makes its replacement on top.
@@ -105,6 +116,7 @@ class PlatformMaker : public platform::Component {
   // platform, inside the screen for the copy's width.
   platform::SceneObject* PlaceNear(const platform::Template& tpl, const Platform& newPlatform);
   std::mt19937 names_;
+  bool madeRandom_ = false;
 };
 
 // A trigger region that cleans up what reaches it: moving platforms are retired.

@@ -8,6 +8,7 @@
 #include "scenes/demo_panel.h"
 #include "scenes/game_components.h"
 #include "scenes/menu_components.h"
+#include "scenes/theme_components.h"
 
 namespace scenes {
 void RegisterSceneComponents() {
@@ -20,5 +21,6 @@ void RegisterSceneComponents() {
   RegisterMenuComponents();
   RegisterObstacleComponents();
   RegisterCoinComponents();
+  RegisterThemeComponents();
 }
 }  // namespace scenes

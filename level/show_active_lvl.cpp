@@ -1,0 +1,114 @@
+#include "level/show_active_lvl.h"
+
+#include "level/platform_maker.h"
+#include "meta/game_scenes_manager.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/scene_object.h"
+
+void BgInitial::DeclareFields(platform::FieldList<BgInitial>& f) {
+  f.Add("sceneName", &BgInitial::sceneName);
+  f.Add("bgWallsInited", &BgInitial::bgWallsInited);
+  f.Add("bgWallsPrefabs", &BgInitial::bgWallsPrefabs);
+  f.Add("isStatic", &BgInitial::isStatic);
+}
+
+void PlatformsInitial::DeclareFields(platform::FieldList<PlatformsInitial>& f) {
+  f.Add("sceneName", &PlatformsInitial::sceneName);
+  f.Add("platforms", &PlatformsInitial::platforms);
+}
+
+void ShowActiveLvl::DeclareFields(platform::FieldList<ShowActiveLvl>& f) {
+  f.Add("cam", &ShowActiveLvl::cam);
+  f.Add("bgMaker", &ShowActiveLvl::bgMaker);
+  f.Add("allBgVariants", &ShowActiveLvl::allBgVariants);
+  f.Add("allParallaxVariants", &ShowActiveLvl::allParallaxVariants);
+  f.Add("platformMaker", &ShowActiveLvl::platformMaker);
+  f.Add("allPlatforms", &ShowActiveLvl::allPlatforms);
+}
+
+namespace {
+
+template <class H>
+bool HasEntryFor(const std::vector<platform::Handle<H>>& list, SceneName theme) {
+  for (const auto& h : list)
+    if (h && h->sceneName == theme) return true;
+  return false;
+}
+
+}  // namespace
+
+bool ShowActiveLvl::Complete(SceneName theme) const {
+  std::string missing;
+  auto check = [&](bool has, const char* field) {
+    if (!has) missing += missing.empty() ? field : std::string(", ") + field;
+  };
+  check(HasEntryFor(allBgVariants, theme), "allBgVariants");
+  check(HasEntryFor(allParallaxVariants, theme), "allParallaxVariants");
+  check(HasEntryFor(allPlatforms, theme), "allPlatforms");
+  if (missing.empty()) return true;
+  platform::Log::Error("ShowActiveLvl on '" + Object().Path() + "': " + missing +
+                       " has no entry for the theme " + std::string(NameOf(theme)));
+  return false;
+}
+
+void ShowActiveLvl::OnCreate() {
+  activeSceneName = GameScenesManager::GetChoosedScene();
+  if (!Complete(activeSceneName) && activeSceneName != kFallbackTheme) {
+    platform::Log::Error(std::string("ShowActiveLvl: playing the theme ") +
+                         std::string(NameOf(kFallbackTheme)) + " instead");
+    activeSceneName = kFallbackTheme;
+    Complete(activeSceneName);
+  }
+  // The parallax start offsets are drawn from this load's shared source, which the
+  // generator makes when it is created: make sure it exists whatever the file order.
+  if (platformMaker) platformMaker->PrepareRandom();
+  PrepareBgMaker();
+  PrepareParallax();
+  PreparePlatforms();
+}
+
+template <class H>
+H* ShowActiveLvl::Choose(std::vector<platform::Handle<H>>& list) {
+  H* chosen = nullptr;
+  for (auto& h : list) {
+    if (!h || h->sceneName != activeSceneName) continue;
+    chosen = h.Get();
+  }
+  for (auto& h : list)
+    if (h && h->sceneName != activeSceneName) h->Object().SetActive(false);
+  return chosen;
+}
+
+void ShowActiveLvl::PrepareBgMaker() {
+  BgInitial* bg = Choose(allBgVariants);
+  if (!bg) return;
+  if (bg->isStatic) {
+    if (bgMaker) GetEngine().Destroy(bgMaker.Get());
+    if (cam)
+      for (auto& wall : bg->bgWallsInited)
+        if (wall) wall->Object().SetParent(&cam->Object(), /*keepWorld=*/true);
+    return;
+  }
+  if (!bgMaker) return;
+  bgMaker->initedWalls = bg->bgWallsInited;
+  bgMaker->BgWallPrefabs = bg->bgWallsPrefabs;
+}
+
+void ShowActiveLvl::PrepareParallax() {
+  for (auto& p : allParallaxVariants) {
+    if (!p) continue;
+    if (p->sceneName != activeSceneName) {
+      p->Object().SetActive(false);
+      continue;
+    }
+    p->Object().SetActive(true);
+    for (auto& layer : p->parallaxLayers)
+      if (layer) layer->Move(static_cast<float>(PlatformMaker::Random().NextDouble()));
+  }
+}
+
+void ShowActiveLvl::PreparePlatforms() {
+  if (PlatformsInitial* chosen = Choose(allPlatforms))
+    if (platformMaker) platformMaker->platforms = chosen->platforms;
+}

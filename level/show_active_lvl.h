@@ -1,0 +1,73 @@
+#pragma once
+// Level themes. The game scene holds the pieces of every theme side by side, each set in
+// a holder that names its theme; when the scene is created ShowActiveLvl keeps the active
+// theme's pieces, switches the others off, and hands the theme's sets to the generator,
+// the obstacle and booster managers and the background maker. The theme is read once:
+// a change in the shop takes effect at the next load of the game scene.
+#include <vector>
+
+#include "core/game_types.h"
+#include "level/bg_maker.h"
+#include "level/parallax.h"
+#include "level/platform.h"
+#include "platform/component.h"
+#include "platform/content.h"
+#include "platform/handle.h"
+#include "platform/render/camera.h"
+
+class PlatformMaker;
+
+// A theme's background: the pieces already placed for it (lowest first), the templates
+// of further pieces, and whether it stays fixed to the view instead of scrolling.
+class BgInitial : public platform::Component {
+ public:
+  SceneName sceneName = SceneName::Game;
+  std::vector<platform::Handle<BgWall>> bgWallsInited;
+  std::vector<platform::TemplateRef> bgWallsPrefabs;
+  bool isStatic = false;
+  static void DeclareFields(platform::FieldList<BgInitial>& f);
+};
+
+// A theme's platform templates.
+class PlatformsInitial : public platform::Component {
+ public:
+  SceneName sceneName = SceneName::Game;
+  std::vector<PlatformWrap> platforms;
+  static void DeclareFields(platform::FieldList<PlatformsInitial>& f);
+};
+
+class ShowActiveLvl : public platform::Component {
+ public:
+  // The theme a holder list falls back to when it has no entry for the active theme (a
+  // fault of the scene's content, logged): the theme of a fresh install.
+  static constexpr SceneName kFallbackTheme = SceneName::Hospital;
+
+  platform::Handle<platform::Camera> cam;
+  platform::Handle<BgMaker> bgMaker;
+  std::vector<platform::Handle<BgInitial>> allBgVariants;
+  std::vector<platform::Handle<ParallaxBackground>> allParallaxVariants;
+  platform::Handle<PlatformMaker> platformMaker;
+  std::vector<platform::Handle<PlatformsInitial>> allPlatforms;
+
+  static void DeclareFields(platform::FieldList<ShowActiveLvl>& f);
+  // Runs the whole set-up once, as the scene is created: before any component of the
+  // scene starts, so the generator, the managers and the background maker start from the
+  // active theme's sets.
+  void OnCreate() override;
+
+  SceneName ActiveSceneName() const { return activeSceneName; }
+
+  void PrepareBgMaker();
+  void PrepareParallax();
+  void PreparePlatforms();
+
+ private:
+  // The entry of `list` for the active theme (the last match wins); every other entry's
+  // object is made inactive. Empty entries are skipped.
+  template <class H>
+  H* Choose(std::vector<platform::Handle<H>>& list);
+  // True when every holder list has an entry for `theme`; otherwise logs which does not.
+  bool Complete(SceneName theme) const;
+
+  SceneName activeSceneName = SceneName::Hospital;
+};

@@ -1,0 +1,22 @@
+#include "scenes/theme_components.h"
+
+#include "level/bg_maker.h"
+#include "level/parallax.h"
+#include "level/show_active_lvl.h"
+#include "platform/content.h"
+
+namespace scenes {
+
+void RegisterThemeComponents() {
+  auto& r = platform::ComponentRegistry::Global();
+  r.Register<BgWall>("BgWall");
+  r.Register<BgMaker>("BgMaker");
+  r.Register<ParallaxCamera>("ParallaxCamera");
+  r.Register<ParallaxLayer>("ParallaxLayer");
+  r.Register<ParallaxBackground>("ParallaxBackground");
+  r.Register<BgInitial>("BgInitial");
+  r.Register<PlatformsInitial>("PlatformsInitial");
+  r.Register<ShowActiveLvl>("ShowActiveLvl");
+}
+
+}  // namespace scenes
