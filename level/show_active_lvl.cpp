@@ -1,6 +1,7 @@
 #include "level/show_active_lvl.h"
 
 #include "level/platform_maker.h"
+#include "obstacles/obstacles_manager.h"
 #include "meta/game_scenes_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -18,6 +19,16 @@ void PlatformsInitial::DeclareFields(platform::FieldList<PlatformsInitial>& f) {
   f.Add("platforms", &PlatformsInitial::platforms);
 }
 
+void ObstacleInitial::DeclareFields(platform::FieldList<ObstacleInitial>& f) {
+  f.Add("sceneName", &ObstacleInitial::sceneName);
+  f.Add("allObstacles", &ObstacleInitial::allObstacles);
+}
+
+void BoostersInitial::DeclareFields(platform::FieldList<BoostersInitial>& f) {
+  f.Add("sceneName", &BoostersInitial::sceneName);
+  f.Add("boosters", &BoostersInitial::boosters);
+}
+
 void ShowActiveLvl::DeclareFields(platform::FieldList<ShowActiveLvl>& f) {
   f.Add("cam", &ShowActiveLvl::cam);
   f.Add("bgMaker", &ShowActiveLvl::bgMaker);
@@ -25,12 +36,19 @@ void ShowActiveLvl::DeclareFields(platform::FieldList<ShowActiveLvl>& f) {
   f.Add("allParallaxVariants", &ShowActiveLvl::allParallaxVariants);
   f.Add("platformMaker", &ShowActiveLvl::platformMaker);
   f.Add("allPlatforms", &ShowActiveLvl::allPlatforms);
+  f.Add("obstaclesManager", &ShowActiveLvl::obstaclesManager);
+  f.Add("allObstacles", &ShowActiveLvl::allObstacles);
+  f.Add("boosterManager", &ShowActiveLvl::boosterManager);
+  f.Add("allBoosters", &ShowActiveLvl::allBoosters);
 }
 
 namespace {
 
+// An empty list leaves that kind to the scene's own set-up (a scene that themes only some
+// kinds); a list with entries must have one for the theme in use.
 template <class H>
 bool HasEntryFor(const std::vector<platform::Handle<H>>& list, SceneName theme) {
+  if (list.empty()) return true;
   for (const auto& h : list)
     if (h && h->sceneName == theme) return true;
   return false;
@@ -46,6 +64,8 @@ bool ShowActiveLvl::Complete(SceneName theme) const {
   check(HasEntryFor(allBgVariants, theme), "allBgVariants");
   check(HasEntryFor(allParallaxVariants, theme), "allParallaxVariants");
   check(HasEntryFor(allPlatforms, theme), "allPlatforms");
+  check(HasEntryFor(allObstacles, theme), "allObstacles");
+  check(HasEntryFor(allBoosters, theme), "allBoosters");
   if (missing.empty()) return true;
   platform::Log::Error("ShowActiveLvl on '" + Object().Path() + "': " + missing +
                        " has no entry for the theme " + std::string(NameOf(theme)));
@@ -66,6 +86,8 @@ void ShowActiveLvl::OnCreate() {
   PrepareBgMaker();
   PrepareParallax();
   PreparePlatforms();
+  PrepareObstacles();
+  PrepareBoosters();
 }
 
 template <class H>
@@ -111,4 +133,14 @@ void ShowActiveLvl::PrepareParallax() {
 void ShowActiveLvl::PreparePlatforms() {
   if (PlatformsInitial* chosen = Choose(allPlatforms))
     if (platformMaker) platformMaker->platforms = chosen->platforms;
+}
+
+void ShowActiveLvl::PrepareObstacles() {
+  if (ObstacleInitial* chosen = Choose(allObstacles))
+    if (obstaclesManager) obstaclesManager->allObstacles = chosen->allObstacles;
+}
+
+void ShowActiveLvl::PrepareBoosters() {
+  if (BoostersInitial* chosen = Choose(allBoosters))
+    if (boosterManager) boosterManager->boosters = chosen->boosters;
 }

@@ -6,6 +6,7 @@
 // a change in the shop takes effect at the next load of the game scene.
 #include <vector>
 
+#include "boosters/booster_manager.h"
 #include "core/game_types.h"
 #include "level/bg_maker.h"
 #include "level/parallax.h"
@@ -15,6 +16,7 @@
 #include "platform/handle.h"
 #include "platform/render/camera.h"
 
+class ObstaclesManager;
 class PlatformMaker;
 
 // A theme's background: the pieces already placed for it (lowest first), the templates
@@ -36,6 +38,22 @@ class PlatformsInitial : public platform::Component {
   static void DeclareFields(platform::FieldList<PlatformsInitial>& f);
 };
 
+// A theme's obstacle templates.
+class ObstacleInitial : public platform::Component {
+ public:
+  SceneName sceneName = SceneName::Game;
+  std::vector<PlatformWrap> allObstacles;
+  static void DeclareFields(platform::FieldList<ObstacleInitial>& f);
+};
+
+// A theme's booster templates.
+class BoostersInitial : public platform::Component {
+ public:
+  SceneName sceneName = SceneName::Game;
+  std::vector<BoosterWrap> boosters;
+  static void DeclareFields(platform::FieldList<BoostersInitial>& f);
+};
+
 class ShowActiveLvl : public platform::Component {
  public:
   // The theme a holder list falls back to when it has no entry for the active theme (a
@@ -48,6 +66,10 @@ class ShowActiveLvl : public platform::Component {
   std::vector<platform::Handle<ParallaxBackground>> allParallaxVariants;
   platform::Handle<PlatformMaker> platformMaker;
   std::vector<platform::Handle<PlatformsInitial>> allPlatforms;
+  platform::Handle<ObstaclesManager> obstaclesManager;
+  std::vector<platform::Handle<ObstacleInitial>> allObstacles;
+  platform::Handle<BoosterManager> boosterManager;
+  std::vector<platform::Handle<BoostersInitial>> allBoosters;
 
   static void DeclareFields(platform::FieldList<ShowActiveLvl>& f);
   // Runs the whole set-up once, as the scene is created: before any component of the
@@ -60,13 +82,16 @@ class ShowActiveLvl : public platform::Component {
   void PrepareBgMaker();
   void PrepareParallax();
   void PreparePlatforms();
+  void PrepareObstacles();
+  void PrepareBoosters();
 
  private:
   // The entry of `list` for the active theme (the last match wins); every other entry's
   // object is made inactive. Empty entries are skipped.
   template <class H>
   H* Choose(std::vector<platform::Handle<H>>& list);
-  // True when every holder list has an entry for `theme`; otherwise logs which does not.
+  // True when every holder list that has entries has one for `theme`; otherwise logs
+  // which lists have none. An empty list leaves that kind as the scene set it.
   bool Complete(SceneName theme) const;
 
   SceneName activeSceneName = SceneName::Hospital;

@@ -16,6 +16,8 @@ void RegisterThemeComponents() {
   r.Register<ParallaxBackground>("ParallaxBackground");
   r.Register<BgInitial>("BgInitial");
   r.Register<PlatformsInitial>("PlatformsInitial");
+  r.Register<ObstacleInitial>("ObstacleInitial");
+  r.Register<BoostersInitial>("BoostersInitial");
   r.Register<ShowActiveLvl>("ShowActiveLvl");
 }
 

@@ -8,6 +8,7 @@
 #include "level/parallax.h"
 #include "level/show_active_lvl.h"
 #include "meta/shop_managers.h"
+#include "obstacles/obstacles_manager.h"
 #include "platform/render/material.h"
 #include "platform/scene_object.h"
 
@@ -252,6 +253,34 @@ TEST_F(ThemeSetUpTest, AThemeMissingFromAHolderListFallsBackToTheHospitalAndSays
   EXPECT_EQ(set->ActiveSceneName(), SceneName::Hospital);
   EXPECT_TRUE(log.ContainsError("allBgVariants, allParallaxVariants, allPlatforms has no entry for the theme Game"));
   EXPECT_EQ(Find("Scene/Generator")->GetComponent<PlatformMaker>()->platforms.size(), 1u);
+}
+
+// The obstacle and booster holders go the same way as the platform holders; a scene that
+// lists none of a kind keeps what it set itself (the generator's list here).
+TEST_F(ThemeSetUpTest, HandsTheThemesObstaclesAndBoostersToTheManagers) {
+  AddTemplate("test/thing", R"({ "name": "Thing" })");
+  SceneObject* scene = Spawn("test/scene2", R"({ "name": "S", "children": [
+      { "name": "Set", "components": [ { "type": "ShowActiveLvl",
+          "obstaclesManager": "S/Obstacles", "boosterManager": "S/Boosters",
+          "allObstacles": ["S/HospitalObstacles", "S/GameObstacles"],
+          "allBoosters": ["S/HospitalBoosters"], "platformMaker": "S/Generator" } ] },
+      { "name": "Generator", "components": [ { "type": "PlatformMaker", "needInitPlatforms": false,
+          "platforms": [ { "difficaltLvl": 0, "platform": "test/thing" } ] } ] },
+      { "name": "Obstacles", "components": [ { "type": "ObstaclesManager" } ] },
+      { "name": "Boosters", "components": [ { "type": "BoosterManager" } ] },
+      { "name": "HospitalObstacles", "components": [ { "type": "ObstacleInitial", "sceneName": "Hospital",
+          "allObstacles": [ { "difficaltLvl": 2, "platform": "test/thing" } ] } ] },
+      { "name": "GameObstacles", "components": [ { "type": "ObstacleInitial", "sceneName": "Game" } ] },
+      { "name": "HospitalBoosters", "components": [ { "type": "BoostersInitial", "sceneName": "Hospital",
+          "boosters": [ { "difficaltLvl": 1, "booster": "test/thing" },
+                        { "difficaltLvl": 4, "booster": "test/thing" } ] } ] } ] })");
+  ASSERT_NE(scene, nullptr);
+  const auto& obstacles = Find("S/Obstacles")->GetComponent<ObstaclesManager>()->allObstacles;
+  ASSERT_EQ(obstacles.size(), 1u);
+  EXPECT_EQ(obstacles[0].difficaltLvl, 2);
+  EXPECT_EQ(Find("S/Boosters")->GetComponent<BoosterManager>()->boosters.size(), 2u);
+  EXPECT_FALSE(Active("S/GameObstacles"));
+  EXPECT_EQ(Find("S/Generator")->GetComponent<PlatformMaker>()->platforms.size(), 1u);
 }
 
 }  // namespace
