@@ -15,6 +15,8 @@
 #include "app/options.h"
 #include "app/version.h"
 #include "core/constants.h"
+#include "core/game_types.h"
+#include "meta/game_scenes_manager.h"
 #include "platform/ads/ad_overlay.h"
 #include "platform/ads/house_ads.h"
 #include "platform/audio/audio.h"
@@ -99,6 +101,17 @@ int main(int argc, char** argv) {
   if (opt.seed) platform::SeedPolicy::Fix(*opt.seed);
 
   scenes::RegisterSceneComponents();
+  if (!opt.theme.empty()) {
+    SceneName theme{};
+    if (!ParseEnum(opt.theme, theme) || theme == SceneName::PreGameBonuses) {
+      std::fprintf(stderr,
+                   "nanaclimb: --theme: '%s' is not a theme (Game, GameMilitary, Heaven, Hell, "
+                   "Halloween, Hospital, Sky)\n",
+                   opt.theme.c_str());
+      return 2;
+    }
+    GameScenesManager::themeOfThisLaunch = theme;
+  }
 
   const std::string assets = AssetsDir(opt);
   Log::Info("content from " + assets);

@@ -32,6 +32,7 @@ std::string UsageText() {
          "                 [--screenshot FILE.png] [--data-dir DIR] [--assets DIR] [--log FILE]\n"
          "                 [--ads=finish|skip|fail|never-ready|unsupported] [--autoplay]\n"
          "                 [--size WxH] [--software] [--summary-json FILE] [--runs K]\n"
+         "                 [--theme Game|GameMilitary|Heaven|Hell|Halloween|Hospital|Sky]\n"
          "       nanaclimb --version | --help\n";
 }
 
@@ -88,6 +89,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!ParseNumber(v, s))
         return fail("--seed: '" + v + "' is not a whole number from 0 to 4294967295");
       o.seed = s;
+    } else if (a == "--theme") {
+      if (!next(o.theme) || o.theme.empty()) return needValue("a theme name");
     } else if (a == "--scene") {
       if (!next(o.scene) || o.scene.empty()) return needValue("a scene name");
     } else if (a == "--screenshot") {

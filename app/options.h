@@ -4,7 +4,7 @@
 //   nanaclimb [--headless] [--frames N | --seconds S] [--scene NAME] [--seed N]
 //             [--screenshot FILE.png] [--data-dir DIR] [--assets DIR] [--log FILE]
 //             [--ads=finish|skip|fail|never-ready|unsupported] [--autoplay]
-//             [--size WxH] [--software] [--summary-json FILE] [--runs K]
+//             [--size WxH] [--software] [--summary-json FILE] [--runs K] [--theme NAME]
 //   nanaclimb --version | --help
 //
 // Without --headless the game opens a window; where there is no display it says so and
@@ -29,6 +29,7 @@ struct Options {
   std::optional<uint64_t> frames;
   std::optional<double> seconds;
   std::string scene;  // empty: the default start scene
+  std::string theme;  // empty: the shop's choice; checked against the themes by main()
   std::optional<uint32_t> seed;
   std::string screenshot;
   std::string dataDir;

@@ -18,6 +18,7 @@ void GameScenesManager::LoadHomeScene() {
 }
 
 SceneName GameScenesManager::GetChoosedScene() {
+  if (themeOfThisLaunch) return *themeOfThisLaunch;
   return ShopLvlManager::GetActiveLvlTypeId();
 }
 

@@ -2,6 +2,8 @@
 // GameScenesManager: the scene-loading operations of the menus, the settings page, the
 // in-game interface and the bonus screen. Scenes load by name at the end of the frame
 // and replace the current one. Keeps no state.
+#include <optional>
+
 #include "core/game_types.h"
 #include "platform/component.h"
 #include "platform/content.h"
@@ -14,8 +16,11 @@ class GameScenesManager : public platform::Component {
   static void LoadGameScene();
   // Time scale 1, then "MainMenu".
   static void LoadHomeScene();
-  // The level theme in use.
+  // The level theme in use: the one of this launch if one is set, else the shop's choice.
   static SceneName GetChoosedScene();
+  // A theme played by every run of this launch whatever the shop's choice, which it
+  // neither reads nor stores (the command line's --theme). Empty: the shop's choice.
+  static inline std::optional<SceneName> themeOfThisLaunch;
 
   // For buttons.
   void StartGame() { LoadGameScene(); }

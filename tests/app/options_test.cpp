@@ -55,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Bad{{"--frames", "1", "--seconds", "1"}, "either --frames or --seconds"},
                       Bad{{"--runs", "0"}, "--runs: '0' is not a positive whole number"},
                       Bad{{"--summary-json"}, "--summary-json needs a file name"},
+                      Bad{{"--theme"}, "--theme needs a theme name"},
                       Bad{{"--fullscreen"}, "unknown option '--fullscreen'"}));
 
 }  // namespace
