@@ -1,5 +1,26 @@
 #include "obstacles/weapon.h"
 
+#include "obstacles/i_make_shot.h"
+#include "obstacles/obstacle_trigger.h"
+
+void Weapon::DeclareFields(platform::FieldList<Weapon>& f) {
+  f.Add("obstacleTrigger", &Weapon::obstacleTrigger);
+}
+
+void Weapon::Start() {
+  shotMaker = Object().GetComponent<IMakeShot>();
+}
+
 bool Weapon::ThrowBottle(PlayerControll&) {
-  return false;
+  if (!shotMaker) shotMaker = Object().GetComponent<IMakeShot>();
+  IMakeShot* shooter = shotMaker.Get();
+  if (!shooter || shooter->IsInCD()) return false;
+  shooter->SetObstacleTrigger(obstacleTrigger.Get());
+  if (platform::SceneObject* target = obstacleTrigger ? obstacleTrigger->TakeLast() : nullptr) {
+    shooter->MakeShot(*target);
+  } else {
+    shooter->MakeEmptyShot();
+  }
+  ++throwsMade;
+  return true;
 }

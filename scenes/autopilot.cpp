@@ -1,5 +1,6 @@
 #include "scenes/autopilot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ads/coins_per_ad.h"
@@ -9,6 +10,9 @@
 #include "core/player_controll.h"
 #include "level/platform.h"
 #include "level/platform_maker.h"
+#include "obstacles/brick.h"
+#include "obstacles/kill_obj.h"
+#include "obstacles/obstacle_trigger.h"
 #include "platform/ads/ads_service.h"
 #include "platform/physics2d.h"
 #include "platform/ui/button.h"
@@ -95,6 +99,7 @@ void Autopilot::ChooseTarget(const PlayerControll& player, float feetY) {
     // Time until the character falls back to the platform's height.
     const float t = (v0 + std::sqrt(v0 * v0 - 2 * g * dy)) / g;
     if (std::abs(WrappedDelta(px, XOf(p), period)) > speed * t - kRiseMargin) continue;
+    if (Threatened(p)) continue;
     if (TopOf(p) > bestTop) {
       bestTop = TopOf(p);
       target_ = h.Get();
@@ -139,6 +144,9 @@ void Autopilot::OnSceneLoaded(platform::Engine&, const std::string&) {
   sawAlive_ = false;
   player_ = nullptr;
   maker_ = nullptr;
+  zone_ = nullptr;
+  noticed_.clear();
+  threats_.clear();
   target_ = nullptr;
   lastVy_ = 0;
 }
@@ -208,6 +216,7 @@ void Autopilot::Steer() {
   }
   const PlayerControll& player = *player_;
   const platform::Vec3 pos = player.Object().Position();
+  SeeThreats();
   const float feetY = pos.y + FeetOffset(player);
   const float vy = player.rb->Velocity().y;
   // A jump just happened (the velocity turned upward): plan from its height.
@@ -223,13 +232,62 @@ void Autopilot::Steer() {
     left = d < -kDeadBand;
     right = d > kDeadBand;
   }
-  bool fire = false;
+  if (const int away = Dodge(pos)) {
+    left = away < 0;
+    right = away > 0;
+  }
+  const bool fire = WantsToThrow();
+  Press(left, right, fire);
+}
+
+void Autopilot::SeeThreats() {
+  threats_.clear();
   for (const platform::SceneObject* o : engine_.FindWithTag(Vantorel::Constants::TAG_OBST_FIRE)) {
     if (!o->ActiveInHierarchy()) continue;
-    const platform::Vec3 q = o->Position();
-    if (q.y > pos.y && q.y - pos.y < kThrowReach && std::abs(q.x - pos.x) < 2.5f) fire = true;
+    const KillObj* k = o->GetComponent<KillObj>();
+    if (!k || !k->canKill) continue;
+    threats_.push_back({o->Position(), o->GetComponent<Brick>() != nullptr});
   }
-  Press(left, right, fire);
+}
+
+int Autopilot::Dodge(platform::Vec3 pos) const {
+  const float period = WrapPeriod();
+  for (const Threat& t : threats_) {
+    const float dx = WrappedDelta(pos.x, t.at.x, period);
+    const float dy = t.at.y - pos.y;
+    const bool close = std::abs(dx) < kDodgeX && std::abs(dy) < kDodgeY;
+    const bool fallingOnto = t.falling && dy > 0 && dy < kDodgeAbove && std::abs(dx) < kDodgeUnder;
+    if (close || fallingOnto) return dx > 0 ? -1 : 1;
+  }
+  return 0;
+}
+
+bool Autopilot::Threatened(const Platform& p) const {
+  const float top = TopOf(p), x = XOf(p), period = WrapPeriod();
+  for (const Threat& t : threats_)
+    if (!t.falling && std::abs(WrappedDelta(x, t.at.x, period)) < kDodgeX &&
+        t.at.y > top - 0.3f && t.at.y < top + 1.5f)
+      return true;
+  return false;
+}
+
+bool Autopilot::WantsToThrow() {
+  if (!zone_) zone_ = engine_.FindComponent<ObstacleTrigger>();
+  std::erase_if(noticed_, [](const Noticed& n) { return !n.obstacle; });
+  if (!zone_) return false;
+  const double now = engine_.GetTime().time;
+  bool fire = false;
+  for (const auto& h : zone_->objInZone) {
+    if (!h) continue;
+    auto it = std::find_if(noticed_.begin(), noticed_.end(),
+                           [&h](const Noticed& n) { return n.obstacle == h; });
+    if (it == noticed_.end()) {
+      noticed_.push_back({h, now, aim_() % 100 < kOverlookPercent});
+      continue;
+    }
+    if (!it->overlooked && now - it->since >= kReaction) fire = true;
+  }
+  return fire;
 }
 
 }  // namespace scenes

@@ -6,8 +6,13 @@
 // Plan: at each jump it picks the highest platform it can still reach from the height of
 // that jump (rise of the jump, sideways speed of the keys, across the screen wrap when
 // that is shorter), steers under it and lets the automatic jump do the rest. When it
-// falls past its target it falls back on the nearest platform below. It throws while an
-// obstacle is in its weapon's reach above it.
+// falls past its target it falls back on the nearest platform below.
+//
+// Dangers: it throws at the obstacles listed in its weapon's target zone, each once it
+// has seen it for a reaction time, but it overlooks some of them (a seeded chance per
+// obstacle). It steers around the armed obstacles close to it (and from under a
+// falling one) and does not aim for platforms with an armed obstacle on them. Misses,
+// overlooked dangers and dodges too late are what end its runs.
 //
 // Like a person it does not aim perfectly: at each plan its aim lands off the
 // platform's centre by a random amount (its own seeded source, so a run stays
@@ -22,10 +27,12 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/player_controll.h"
 #include "level/platform.h"
 #include "level/platform_maker.h"
+#include "obstacles/obstacle_trigger.h"
 #include "platform/engine.h"
 #include "platform/handle.h"
 
@@ -37,8 +44,16 @@ class Autopilot final : public platform::FrameListener {
   static constexpr float kDeadBand = 0.06f;
   // Keeps a margin under the jump's apex and the keys' reach when choosing a target.
   static constexpr float kRiseMargin = 0.3f;
-  // How far above the character an obstacle draws a throw.
-  static constexpr float kThrowReach = 3.0f;
+  // Seconds an obstacle is in the target zone before it draws a throw, and the chance in
+  // 100 that it is overlooked altogether.
+  static constexpr double kReaction = 0.35;
+  static constexpr uint32_t kOverlookPercent = 15;
+  // An armed obstacle closer than this sideways and in height makes it steer away; one
+  // falling from above, within kDodgeUnder sideways and kDodgeAbove above.
+  static constexpr float kDodgeX = 1.0f;
+  static constexpr float kDodgeY = 1.2f;
+  static constexpr float kDodgeUnder = 0.8f;
+  static constexpr float kDodgeAbove = 4.0f;
   // Aim spread, in half platform widths (1 = anywhere on the platform).
   float aimError = 1.3f;
 
@@ -64,6 +79,13 @@ class Autopilot final : public platform::FrameListener {
   // Presses the button at `path` once `pause` seconds have passed since `since`.
   void PressButtonAfter(const char* path, double since, double pause);
   void Steer();
+  // Whether to throw now: a live, noticed, not overlooked obstacle in the zone.
+  bool WantsToThrow();
+  // The armed obstacles of the scene this frame.
+  void SeeThreats();
+  // -1 or +1 when a threat close by asks to steer left or right, 0 otherwise.
+  int Dodge(platform::Vec3 pos) const;
+  bool Threatened(const Platform& p) const;
   // The scene's generator, found once per scene.
   const PlatformMaker* Maker();
 
@@ -71,6 +93,18 @@ class Autopilot final : public platform::FrameListener {
   platform::Handle<Platform> target_;
   platform::Handle<PlayerControll> player_;
   platform::Handle<PlatformMaker> maker_;
+  platform::Handle<ObstacleTrigger> zone_;
+  struct Noticed {
+    platform::Handle<platform::SceneObject> obstacle;
+    double since = 0;  // game time when first seen in the zone
+    bool overlooked = false;
+  };
+  std::vector<Noticed> noticed_;
+  struct Threat {
+    platform::Vec3 at;
+    bool falling = false;
+  };
+  std::vector<Threat> threats_;
   float lastVy_ = 0;
   float aimOffset_ = 0;
   std::mt19937 aim_;

@@ -3,8 +3,10 @@
 #include "boosters/booster_manager.h"
 #include "obstacles/addict.h"
 #include "obstacles/brick.h"
+#include "obstacles/default_granny.h"
 #include "obstacles/haunting.h"
 #include "obstacles/kill_obj.h"
+#include "obstacles/obstacle_trigger.h"
 #include "obstacles/obstacles_manager.h"
 #include "obstacles/rotation.h"
 #include "obstacles/trigger_destroy_obstacle.h"
@@ -23,6 +25,9 @@ void RegisterObstacleComponents() {
   r.Register<Brick>("Brick");
   r.Register<Haunting>("Haunting");
   r.Register<Rotation>("Rotation");
+  r.Register<ObstacleTrigger>("ObstacleTrigger");
+  r.Register<DefaultGranny>("DefaultGranny");
+  r.Register<HitEffect>("HitEffect");
 }
 
 }  // namespace scenes

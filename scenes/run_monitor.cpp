@@ -8,34 +8,35 @@
 #include "core/player_controll.h"
 #include "core/score_manager.h"
 #include "level/platform_maker.h"
+#include "obstacles/weapon.h"
 #include "platform/render/camera.h"
 
 namespace scenes {
 
 std::string FormatRunSummary(const RunSummary& s) {
-  char buf[360];
+  char buf[480];
   std::snprintf(buf, sizeof buf,
                 "run: seed=%s seconds=%.1f frames=%llu height=%.1f score=%d best=%d coins=%d "
-                "balance=%d platforms=%d end=%s",
+                "balance=%d platforms=%d shots=%d hits=%d end=%s",
                 s.seed ? std::to_string(*s.seed).c_str() : "clock", s.seconds,
                 static_cast<unsigned long long>(s.frames), s.height, s.score, s.best, s.coins,
-                s.balance, s.platforms, s.end.c_str());
+                s.balance, s.platforms, s.shots, s.hits, s.end.c_str());
   std::string line = buf;
   if (!s.cause.empty()) line += " cause=" + s.cause;
   return line;
 }
 
 std::string RunSummaryJson(const RunSummary& s) {
-  char buf[440];
+  char buf[560];
   const std::string cause = s.cause.empty() ? "null" : "\"" + s.cause + "\"";
   std::snprintf(buf, sizeof buf,
                 "{\"seed\": %s, \"seconds\": %.3f, \"frames\": %llu, \"height\": %.3f, "
                 "\"score\": %d, \"best\": %d, \"coins\": %d, \"balance\": %d, \"platforms\": %d, "
-                "\"end\": \"%s\", "
+                "\"shots\": %d, \"hits\": %d, \"end\": \"%s\", "
                 "\"cause\": %s}",
                 s.seed ? std::to_string(*s.seed).c_str() : "null", s.seconds,
                 static_cast<unsigned long long>(s.frames), s.height, s.score, s.best, s.coins,
-                s.balance, s.platforms, s.end.c_str(), cause.c_str());
+                s.balance, s.platforms, s.shots, s.hits, s.end.c_str(), cause.c_str());
   return buf;
 }
 
@@ -64,6 +65,8 @@ void RunMonitor::BeginRun() {
   startTime_ = engine_.GetTime().time;
   startFrame_ = engine_.GetTime().frameCount;
   platforms_ = 0;
+  throwsAtStart_ = Weapon::throwsMade;
+  hitsAtStart_ = Weapon::shellHits;
 }
 
 RunSummary RunMonitor::Measure() const {
@@ -77,6 +80,8 @@ RunSummary RunMonitor::Measure() const {
   s.coins = CoinBonus::pickUpedPerSession;
   s.balance = Bank::GetCurrency(Currency::Silver);
   s.platforms = platforms_;
+  s.shots = static_cast<int32_t>(Weapon::throwsMade - throwsAtStart_);
+  s.hits = static_cast<int32_t>(Weapon::shellHits - hitsAtStart_);
   return s;
 }
 

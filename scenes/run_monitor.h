@@ -27,12 +27,14 @@ struct RunSummary {
   int32_t coins = 0;  // picked up in this run
   int32_t balance = 0;  // the stored coin balance after the run (its bonuses paid)
   int32_t platforms = 0;
+  int32_t shots = 0;  // throws made in this run
+  int32_t hits = 0;   // obstacles removed by this run's shells
   std::string end = "time";  // "time" or "death"
   std::string cause;         // with end=death: "fell" or "obstacle"
 };
 
 // "run: seed=7 seconds=60.0 frames=3600 height=118.4 score=118 best=118 coins=3
-// balance=41 platforms=131 end=time" (cause= follows end=death).
+// balance=41 platforms=131 shots=12 hits=9 end=time" (cause= follows end=death).
 std::string FormatRunSummary(const RunSummary& s);
 // The same fields as one JSON object.
 std::string RunSummaryJson(const RunSummary& s);
@@ -68,6 +70,8 @@ class RunMonitor final : public platform::FrameListener {
   double startTime_ = 0;
   uint64_t startFrame_ = 0;
   int32_t platforms_ = 0;
+  int64_t throwsAtStart_ = 0;  // the weapon's process-wide counts when the run began
+  int64_t hitsAtStart_ = 0;
   std::vector<RunSummary> finished_;
 };
 

@@ -114,21 +114,33 @@ ChildRun RunInFreshProcess(uint32_t seed) {
   return r;
 }
 
-class GameRunTest : public ::testing::TestWithParam<uint32_t> {};
-
-TEST_P(GameRunTest, TheAutopilotClimbsAboveSixtyInAMinute) {
-  const ChildRun r = RunInFreshProcess(GetParam());
-  SCOPED_TRACE(r.line);
-  ASSERT_EQ(r.line.rfind("run: seed=" + std::to_string(GetParam()) + " ", 0), 0u);
-  EXPECT_NE(r.line.find(" frames=3600 "), std::string::npos);
-  EXPECT_NE(r.line.find(" end=time"), std::string::npos);
-  EXPECT_GT(r.maxScore, 60.0f);
-  // The score badge shows the run's score (it is refreshed on every fixed step).
-  EXPECT_EQ(r.badge, r.runScore);
-  EXPECT_EQ(r.runScore, std::to_string(static_cast<int>(r.maxScore)));
+// With dangers on the climb a minute is not always survived, so each seeded run must
+// climb at a steady pace while it lasts (past its first 10 s), and at least one of them
+// must last the minute above 60.
+TEST(GameRunTest, TheAutopilotClimbsSteadilyAndSomeRunsPassSixtyInAMinute) {
+  int fullMinutes = 0;
+  for (const uint32_t seed : {7u, 20240u, 1u, 2u}) {
+    const ChildRun r = RunInFreshProcess(seed);
+    SCOPED_TRACE(r.line);
+    ASSERT_EQ(r.line.rfind("run: seed=" + std::to_string(seed) + " ", 0), 0u);
+    const size_t at = r.line.find(" seconds=");
+    const float seconds = at == std::string::npos ? 0.0f : std::stof(r.line.substr(at + 9));
+    if (r.line.find(" end=time") != std::string::npos) {
+      EXPECT_NE(r.line.find(" frames=3600 "), std::string::npos);
+      EXPECT_GT(r.maxScore, 60.0f);
+      ++fullMinutes;
+    } else {
+      EXPECT_NE(r.line.find(" end=death cause="), std::string::npos);
+    }
+    if (seconds >= 10.0f) {
+      EXPECT_GT(r.maxScore / seconds, 0.9f);
+    }
+    // The score badge shows the run's score (it is refreshed on every fixed step).
+    EXPECT_EQ(r.badge, r.runScore);
+    EXPECT_EQ(r.runScore, std::to_string(static_cast<int>(r.maxScore)));
+  }
+  EXPECT_GE(fullMinutes, 1);
 }
-
-INSTANTIATE_TEST_SUITE_P(Seeds, GameRunTest, ::testing::Values(7u, 20240u));
 
 TEST(GameRunRepeatTest, TheSameSeedGivesTheSameRunInEveryLaunch) {
   const ChildRun first = RunInFreshProcess(7);
