@@ -7,6 +7,7 @@
 #include "core/constants.h"
 #include "core/game_types.h"
 #include "meta/game_scenes_manager.h"
+#include "meta/music_bg_manager.h"
 #include "platform/log.h"
 #include "platform/render/system.h"
 #include "platform/store/store.h"
@@ -90,6 +91,8 @@ void SettingsPage::ToggleValueChanged(platform::Toggle& change) {
   platform::Log::Info(std::string("New Value : ") + (change.IsOn() ? "True" : "False"));
   SetPlayBGMusic(change.IsOn());
   if (music_checkmark) music_checkmark->Object().SetActive(NeedPlayBGMusic());
+  // The player hears the switch at once, not only from the next run.
+  MusicBGManager::MusicSwitchChanged();
 }
 
 void SettingsPage::ResetMoney() {

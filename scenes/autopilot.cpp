@@ -192,7 +192,7 @@ void Autopilot::OnInput(platform::Engine&) {
     return;
   }
   if (scene == NameOf(SceneName::PreGameBonuses)) {
-    PressButtonAfter("Bonus/Panel/PlayButton", sceneStart_, kMenuPause);
+    PressButtonAfter("Bonus/Panel/PlayButton", sceneStart_, kBonusScreenPause);
     return;
   }
   Steer();
@@ -201,9 +201,13 @@ void Autopilot::OnInput(platform::Engine&) {
   if (PlayerControll::playerState != PlayerState::Dead) {
     sawAlive_ = true;
   } else if (player_ && sawAlive_) {
-    if (deathSeen_ < 0) deathSeen_ = engine_.GetTime().unscaledTime;
+    if (deathSeen_ < 0) {
+      deathSeen_ = engine_.GetTime().unscaledTime;
+      bonusStart_ = aim_() % kBonusStartEvery == 0;
+    }
     if (restartAllowed_)
-      PressButtonAfter("Ui/DeadMenu/Panel/RestartButton", deathSeen_, kDeathMenuPause);
+      PressButtonAfter(bonusStart_ ? "Ui/DeadMenu/Panel/BonusButton" : "Ui/DeadMenu/Panel/RestartButton",
+                       deathSeen_, kDeathMenuPause);
   }
 }
 

@@ -21,9 +21,10 @@
 //
 // Through the menus it presses what a player would: on its first visit of the home
 // screen the coins-for-an-ad button (where ads are supported), waiting for the ad to
-// end; then Play on the home screen, Play on
-// the bonus and settings screens, and Restart on the death menu while restarts are
-// allowed (SetRestartAllowed), each after a short look at the screen.
+// end; then Play on the home screen, Play on the bonus screen once its prize has
+// landed, Play on the settings screen, and on the death menu, while restarts are
+// allowed (SetRestartAllowed), Restart or now and then (one death in three, drawn from
+// its seeded source) the bonus start, each after a short look at the screen.
 #include <cstdint>
 #include <random>
 #include <string>
@@ -67,6 +68,10 @@ class Autopilot final : public platform::FrameListener {
   static constexpr double kDeathMenuPause = 1.0;
   // Longest wait for the coins-for-an-ad offer to end before it plays on anyway.
   static constexpr double kAdWait = 8.0;
+  // The bonus screen's reveal lasts about 2.1 s; it watches it to the end.
+  static constexpr double kBonusScreenPause = 2.6;
+  // One death in this many is followed by the bonus start instead of a plain restart.
+  static constexpr uint32_t kBonusStartEvery = 3;
 
   void OnInput(platform::Engine& engine) override;
   void OnSceneLoaded(platform::Engine& engine, const std::string& name) override;
@@ -111,6 +116,7 @@ class Autopilot final : public platform::FrameListener {
   bool restartAllowed_ = true;
   double sceneStart_ = 0;
   double deathSeen_ = -1;
+  bool bonusStart_ = false;  // this death menu's choice
   bool sawAlive_ = false;
   // The coins-for-an-ad offer: pressed once per autopilot, on the first home screen.
   double adPressedAt_ = -1;

@@ -22,5 +22,6 @@ void RegisterSceneComponents() {
   RegisterObstacleComponents();
   RegisterCoinComponents();
   RegisterThemeComponents();
+  RegisterMusicAndBonusComponents();
 }
 }  // namespace scenes

@@ -5,4 +5,6 @@ namespace scenes {
 void RegisterSceneComponents();
 // Obstacles, shooters, the placement managers and the path-clearing region.
 void RegisterObstacleComponents();
+// The music manager, the menu music and the bonus screen (music_bonus_components.cpp).
+void RegisterMusicAndBonusComponents();
 }  // namespace scenes

@@ -8,7 +8,7 @@ void Button::DeclareFields(FieldList<Button>& f) {
 }
 
 void Button::Click() {
-  if (PointerAlive() && interactable) onClick.Invoke();
+  if (PointerAlive() && interactable) OnPointerClick();
 }
 
 }  // namespace platform

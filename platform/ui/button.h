@@ -27,7 +27,10 @@ class Button : public Selectable {
   // and active.
   void Click();
 
-  void OnPointerClick() override { onClick.Invoke(); }
+  void OnPointerClick() override {
+    NotifyClick();
+    onClick.Invoke();
+  }
 };
 
 }  // namespace platform

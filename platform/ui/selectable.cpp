@@ -35,3 +35,22 @@ Color Selectable::StateColor() const {
 }
 
 }  // namespace platform
+
+namespace platform {
+namespace {
+std::function<void()>& ClickObserver() {
+  static std::function<void()> observer;
+  return observer;
+}
+}  // namespace
+
+void Selectable::SetClickObserver(std::function<void()> observer) {
+  ClickObserver() = std::move(observer);
+}
+
+void Selectable::NotifyClick() {
+  // A copy: the observer may replace itself (a scene load it causes).
+  if (const std::function<void()> observer = ClickObserver()) observer();
+}
+
+}  // namespace platform

@@ -14,6 +14,7 @@
 //
 // The control's area is its object's UI rectangle (ui_element.h).
 
+#include <functional>
 #include <optional>
 
 #include "platform/component.h"
@@ -52,7 +53,14 @@ class Selectable : public Component, public PointerTarget {
   bool PointerAlive() const override { return IsAlive() && IsActiveAndEnabled(); }
   bool Interactable() const override { return interactable; }
 
+  // Told of every click that a button or toggle acts on, before the control's own
+  // receivers run (the game plays its click sound there). One observer for the process;
+  // an empty function removes it.
+  static void SetClickObserver(std::function<void()> observer);
+
  protected:
+  static void NotifyClick();
+
   template <class T>
   static void DeclareSelectableFields(FieldList<T>& f) {
     f.template Add<bool>("interactable", &T::interactable);

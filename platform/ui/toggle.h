@@ -33,7 +33,10 @@ class Toggle : public Selectable {
   void SetIsOnWithoutNotify(bool on);
 
   void OnCreate() override { ShowGraphic(); }
-  void OnPointerClick() override { SetIsOn(!isOn); }
+  void OnPointerClick() override {
+    NotifyClick();
+    SetIsOn(!isOn);
+  }
 
  private:
   void ShowGraphic();

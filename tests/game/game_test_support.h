@@ -22,6 +22,7 @@
 #include "core/radio.h"
 #include "level/i_after_jump.h"
 #include "level/platform_maker.h"
+#include "meta/music_bg_manager.h"
 #include "meta/settings_page.h"
 #include "platform/content.h"
 #include "platform/engine.h"
@@ -75,6 +76,7 @@ inline void ResetGameStatics() {
   PreGameBonuses::moneyPercentsBonus = 0;
   PreGameBonuses::scorePercentsBonus = 0;
   SettingsPage::defaultSensetivityVal = 0.5f;
+  MusicBGManager::loaded = false;
   Radio::Radio::ClearAllForTests();
 }
 

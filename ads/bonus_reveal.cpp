@@ -1,0 +1,123 @@
+#include "ads/bonus_reveal.h"
+
+#include <algorithm>
+
+#include "meta/sound_effects.h"
+#include "platform/engine.h"
+
+namespace {
+constexpr int kPrizes = 3;
+// The spin's picture squashes at each flip and grows back, as if rolled into view.
+constexpr float kFlipSquash = 0.6f;
+// The landed prize pops this much larger, then settles.
+constexpr float kPopScale = 1.3f;
+
+int PrizeOf(BonusKind kind) {
+  switch (kind) {
+    case BonusKind::MoneyPercent:
+      return 0;
+    case BonusKind::MoneyFixed:
+      return 1;
+    default:
+      return 2;
+  }
+}
+}  // namespace
+
+void BonusReveal::DeclareFields(platform::FieldList<BonusReveal>& f) {
+  f.Add("prizeImage", &BonusReveal::prizeImage);
+  f.Add("prizeLabel", &BonusReveal::prizeLabel);
+  f.Add("burst", &BonusReveal::burst);
+  f.Add("result", &BonusReveal::result);
+  f.Add("prizeSprites", &BonusReveal::prizeSprites);
+  f.Add("prizeLabels", &BonusReveal::prizeLabels);
+  f.Add("flips", &BonusReveal::flips);
+  f.Add("firstFlipSeconds", &BonusReveal::firstFlipSeconds);
+  f.Add("lastFlipSeconds", &BonusReveal::lastFlipSeconds);
+  f.Add("popSeconds", &BonusReveal::popSeconds);
+}
+
+float BonusReveal::FlipLength(int flip) const {
+  const int steps = std::max(1, flips - 2);
+  const float t = std::clamp(static_cast<float>(flip) / static_cast<float>(steps), 0.0f, 1.0f);
+  return firstFlipSeconds + (lastFlipSeconds - firstFlipSeconds) * t;
+}
+
+float BonusReveal::SpinSeconds() const {
+  float s = popSeconds;
+  for (int i = 0; i + 1 < flips; ++i) s += FlipLength(i);
+  return s;
+}
+
+void BonusReveal::ShowPrize(int prize) {
+  shown_ = prize;
+  const auto i = static_cast<size_t>(prize);
+  if (prizeImage && i < prizeSprites.size()) prizeImage->sprite = prizeSprites[i];
+  if (prizeLabel && i < prizeLabels.size()) prizeLabel->SetText(prizeLabels[i]);
+}
+
+void BonusReveal::Show(BonusKind kind, int32_t) {
+  kind_ = kind;
+  flip_ = 0;
+  inFlip_ = 0;
+  sinceLanding_ = 0;
+  if (burst) burst->SetActive(false);
+  if (kind == BonusKind::None) {
+    spinning_ = false;
+    done_ = true;
+    if (prizeImage) prizeImage->Object().SetActive(false);
+    if (prizeLabel) prizeLabel->Object().SetActive(false);
+    if (result) result->SetActive(true);
+    return;
+  }
+  winner_ = PrizeOf(kind);
+  spinning_ = true;
+  done_ = false;
+  if (result) result->SetActive(false);
+  if (flips <= 1) {
+    Land();
+    return;
+  }
+  // Start where counting on through the flips comes to rest on the winner.
+  ShowPrize(((winner_ - (flips - 1)) % kPrizes + kPrizes) % kPrizes);
+  SoundEffects::Play(SoundEffects::kBonusTick);
+}
+
+void BonusReveal::Land() {
+  spinning_ = false;
+  ShowPrize(winner_);
+  if (burst) burst->SetActive(true);
+  SoundEffects::Play(SoundEffects::kBonusWin);
+}
+
+void BonusReveal::Update() {
+  if (done_ || kind_ == BonusKind::None || !prizeImage) return;
+  const float dt = GetEngine().GetTime().unscaledDeltaTime;
+  platform::SceneObject& picture = prizeImage->Object();
+  if (spinning_) {
+    inFlip_ += dt;
+    while (spinning_ && inFlip_ >= FlipLength(flip_)) {
+      inFlip_ -= FlipLength(flip_);
+      ++flip_;
+      if (flip_ >= flips - 1) {
+        Land();
+      } else {
+        ShowPrize((shown_ + 1) % kPrizes);
+        SoundEffects::Play(SoundEffects::kBonusTick);
+      }
+    }
+    if (spinning_) {
+      const float grow = std::min(1.0f, inFlip_ / (0.5f * FlipLength(flip_)));
+      picture.SetLocalScale({1.0f, kFlipSquash + (1.0f - kFlipSquash) * grow, 1.0f});
+      return;
+    }
+  }
+  sinceLanding_ += dt;
+  const float t = popSeconds > 0 ? std::min(1.0f, sinceLanding_ / popSeconds) : 1.0f;
+  const float s = kPopScale + (1.0f - kPopScale) * t;
+  picture.SetLocalScale({s, s, 1.0f});
+  if (t >= 1.0f) {
+    done_ = true;
+    if (result) result->SetActive(true);
+  }
+}

@@ -1,0 +1,67 @@
+#pragma once
+// BonusReveal: shows the bonus screen's draw to the player. The prize window flips
+// through the three possible prizes, slowing down like a wheel coming to rest, lands on
+// the one won with a pop and a burst of light, and only then shows the text of what was
+// won. Without a prize (no advertising support) it shows the text at once.
+//
+// It only presents: the draw and the grant are done before it starts (PreGameBonuses).
+// It runs on unscaled time, so it plays the same whatever the time scale.
+#include <string>
+#include <vector>
+
+#include "ads/pre_game_bonuses.h"
+#include "platform/component.h"
+#include "platform/content.h"
+#include "platform/handle.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_text.h"
+
+class BonusReveal : public platform::Component {
+ public:
+  // --- designer fields ---
+  // The prize window: its picture and caption, swapped at every step of the spin.
+  platform::Handle<platform::UiImage> prizeImage;
+  platform::Handle<platform::UiText> prizeLabel;
+  // Shown behind the prize once it has landed.
+  platform::Handle<platform::SceneObject> burst;
+  // Hidden while the prize window spins (the text of what was won).
+  platform::Handle<platform::SceneObject> result;
+  // Picture and caption of each prize, in the order coin percentage, fixed coins,
+  // score percentage.
+  std::vector<std::string> prizeSprites;
+  std::vector<std::string> prizeLabels;
+  // Flips of the spin, and the first and the last flip's length in seconds: the flips
+  // lengthen evenly from one to the other, so the eye can follow the last ones.
+  int flips = 11;
+  float firstFlipSeconds = 0.06f;
+  float lastFlipSeconds = 0.3f;
+  // How long the landed prize takes to settle from its pop.
+  float popSeconds = 0.3f;
+
+  static void DeclareFields(platform::FieldList<BonusReveal>& f);
+
+  // Starts the reveal of `kind` (None: the text at once).
+  void Show(BonusKind kind, int32_t amount);
+  void Update() override;
+
+  bool Spinning() const { return spinning_; }
+  bool Done() const { return done_; }
+  // Seconds the whole spin lasts, landing pop included.
+  float SpinSeconds() const;
+  // The prize shown now (0, 1, 2 as in prizeSprites), -1 before Show.
+  int ShownPrize() const { return shown_; }
+
+ private:
+  void ShowPrize(int prize);
+  float FlipLength(int flip) const;
+  void Land();
+
+  BonusKind kind_ = BonusKind::None;
+  bool spinning_ = false;
+  bool done_ = false;
+  int flip_ = 0;       // flips made so far
+  float inFlip_ = 0;   // seconds into the current flip
+  float sinceLanding_ = 0;
+  int shown_ = -1;
+  int winner_ = 0;
+};
