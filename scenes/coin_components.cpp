@@ -1,7 +1,6 @@
 #include "scenes/coin_components.h"
 
 #include "ads/coins_per_ad.h"
-#include "boosters/coin_sound.h"
 #include "level/bird_destroy.h"
 #include "level/show_hid.h"
 #include "platform/content.h"
@@ -11,7 +10,6 @@ namespace scenes {
 
 void RegisterCoinComponents() {
   auto& r = platform::ComponentRegistry::Global();
-  r.Register<CoinSound>("CoinSound");
   r.Register<CoinsPerAd>("CoinsPerAd");
   r.Register<ShowHid>("ShowHid");
   r.Register<BirdDestroy>("BirdDestroy");

@@ -35,6 +35,7 @@ void AudioSourceComponent::Attach() {
 
 void AudioSourceComponent::Play() {
   if (!IsActiveAndEnabled()) return;
+  ++playCount_;
   Attach();
   source_.Play();
 }

@@ -35,6 +35,9 @@ class AudioSourceComponent final : public Component {
   void Stop();
   bool IsPlaying() const { return source_.IsPlaying(); }
   bool IsPaused() const { return source_.IsPaused(); }
+  // Calls of Play() that the source took (active and enabled), sounding or not: what a
+  // test without a sound device can count.
+  int PlayCount() const { return playCount_; }
   float Volume() const { return volume; }
   // Linear 0..1, applied at once, also while playing.
   void SetVolume(float v);
@@ -49,6 +52,7 @@ class AudioSourceComponent final : public Component {
   AudioSource source_;
   AudioSystem* attachedTo_ = nullptr;
   std::string loadedClip_;
+  int playCount_ = 0;
 };
 
 void RegisterAudioComponents();

@@ -9,7 +9,7 @@
 
 #include "boosters/bank.h"
 #include "boosters/coin_bonus.h"
-#include "boosters/coin_sound.h"
+#include "meta/music_bg_manager.h"
 #include "core/game_ui.h"
 #include "game_test_support.h"
 #include "platform/ui/ui_element.h"
@@ -202,9 +202,10 @@ TEST_F(CoinRunTest, APickedCoinShowsOnTheDisplayWithItsSoundAndFliesToTheMoneyIm
   ASSERT_EQ(TextAt("Ui/GameMenu/MoneyBadge/Money"), "0");
   PickUpACoin();
   EXPECT_EQ(TextAt("Ui/GameMenu/MoneyBadge/Money"), "1");
-  const CoinSound* sound = E().FindComponent<CoinSound>();
-  ASSERT_NE(sound, nullptr);
-  EXPECT_EQ(sound->Played(), 1);
+  // The music manager plays the coin sound of every money event.
+  ASSERT_NE(MusicBGManager::Kept(), nullptr);
+  ASSERT_TRUE(MusicBGManager::Kept()->coinAudioSource);
+  EXPECT_EQ(MusicBGManager::Kept()->coinAudioSource->PlayCount(), 1);
   ASSERT_TRUE(GameUi::staticMoneyImage);
   ASSERT_TRUE(coin_);
   // It rises towards the image at the top of the view (which climbs with the camera).
