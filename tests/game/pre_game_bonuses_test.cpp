@@ -192,7 +192,6 @@ TEST_F(PreGameBonusesTest, ADrawnPercentageShowsInTheNextRunsDeathSummaryOnly) {
     E().RunFrames(2);  // the load, then the run's start
     ASSERT_EQ(E().SceneName(), "Game");
     ASSERT_NE(Player(), nullptr);
-    E().RunSeconds(1.0);
     CoinBonus::pickUpedPerSession = 7;
     Player()->IsDead(true);
     EXPECT_NE(TextAt(kScoreResult).find(c.summaryPart), std::string::npos) << TextAt(kScoreResult);

@@ -125,7 +125,9 @@ struct MoneyRecorder {
 // is ready one second into the test.
 class RunFixture : public ::testing::Test {
  protected:
-  static constexpr uint32_t kSeed = 20240611;
+  // A seed whose climb keeps the character alive through the first seconds (tests wait
+  // for an ad to be ready before they end the run themselves).
+  static constexpr uint32_t kSeed = 20240612;
   static constexpr uint64_t kFrameCap = 60 * 60;  // one minute of 1/60 s frames
 
   void SetUp() override {
