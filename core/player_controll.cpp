@@ -72,7 +72,9 @@ void PlayerControll::ResetValues() {
 }
 
 void PlayerControll::PrepareSesativity() {
-  lowPassValue = GetEngine().GetInput().Acceleration();
+  // Without a sensor the keys tilt a virtual phone; a key held at this moment must not
+  // become the reference, or the character would drift for the whole run.
+  lowPassValue = GetEngine().GetInput().SensorAcceleration();
   LowPassFilterFactor += SettingsPage::GetSensetivityVal() / kSensitivityDivisor;
 }
 
@@ -177,7 +179,11 @@ void PlayerControll::IsDead(bool forceDead) {
 }
 
 std::string PlayerControll::ApplyBonuses() {
-  return TryApplyMoneyBonus() + TryApplyScoreBonus();
+  // Two statements: the money bonus is settled first (in the log and the account), which
+  // an expression joining both calls would leave to the compiler.
+  std::string text = TryApplyMoneyBonus();
+  text += TryApplyScoreBonus();
+  return text;
 }
 
 namespace {
@@ -193,9 +199,10 @@ std::string PlayerControll::TryApplyMoneyBonus() {
   const float m =
       std::ceil(static_cast<float>(p) * static_cast<float>(CoinBonus::pickUpedPerSession) / 100.0f);
   platform::Log::Info("  moneyBonus " + Whole(m));
-  // What the summary promises is paid, once, at this death.
-  Bank::PickUpCoin(Currency::Silver, m >= 2147483647.0f ? INT32_MAX : static_cast<int32_t>(m),
-                   true);
+  // What the summary promises is paid, once, at this death; no coins, no money event.
+  if (m > 0)
+    Bank::PickUpCoin(Currency::Silver, m >= 2147483647.0f ? INT32_MAX : static_cast<int32_t>(m),
+                     true);
   return "moneyBonus " + Whole(m) + "\n";
 }
 

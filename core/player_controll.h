@@ -98,10 +98,12 @@ class PlayerControll : public platform::Component {
   // character is invulnerable. Settles the pre-game bonuses and hands the score to the
   // death menu.
   void IsDead(bool forceDead);
-  // The money bonus text directly followed by the score bonus text ("" without bonuses).
+  // The money bonus text directly followed by the score bonus text ("" without bonuses);
+  // the money bonus is settled first.
   std::string ApplyBonuses();
   // "moneyBonus " + m + a line break, where m is the percentage of this run's coins
-  // rounded up; m is also paid into the coin account. "" without a money percentage.
+  // rounded up; m is also paid into the coin account (with its money event, none when m
+  // is 0). "" without a money percentage.
   std::string TryApplyMoneyBonus();
   // "  scoreBonus " + a, where a (the percentage of the whole run's score, rounded up)
   // is added to maxScore. "" without a score percentage.

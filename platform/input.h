@@ -36,6 +36,13 @@ class Input {
   // Device acceleration in units of g: x along the screen's width (positive to the
   // right), y along its height, z out of the screen. A phone lying flat reads (0, 0, -1).
   Vec3 Acceleration() const { return acceleration_; }
+  // The acceleration as a sensor reads it: the real or scripted reading, or, while the
+  // keys or a pad tilt the virtual phone, that phone lying level (0, 0, -1). A reference
+  // reading (the game's calibration) takes this one: the resting attitude of a real phone
+  // is what a calibration is for, a key held at that moment is not.
+  Vec3 SensorAcceleration() const {
+    return scripted_ || hasSensor_ ? acceleration_ : Vec3{0, 0, -1};
+  }
 
   // Pointer (mouse or first finger) in window pixels, origin top-left.
   Vec2 PointerPosition() const { return pointer_; }

@@ -200,6 +200,22 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"WeightAboveOneClampsToTheReading", 0.9f, true, 0.5f, 0.9f + 0.5f / 1.2f, 0.4f}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The arrow keys tilt a virtual phone. Held while the calibration is taken, they must
+// not become its reference: once released, the character stands still.
+TEST_F(PlayerTest, AnArrowKeyHeldDuringTheCalibrationLeavesNoDrift) {
+  PlayerControll* p = SpawnGranny({0, 0});
+  ASSERT_NE(p, nullptr);
+  E().GetInput().SetKey(Key::Right, true);
+  RunSeconds(1.0);
+  EXPECT_EQ(p->lowPassValue, (Vec3{0, 0, -1})) << "the level phone is the reference";
+  E().GetInput().SetKey(Key::Right, false);
+  RunSeconds(0.5);  // the virtual phone levels out again (ramping at 0.5 g/s)
+  ASSERT_EQ(E().GetInput().Acceleration(), (Vec3{0, 0, -1}));
+  const float x0 = X(*p);
+  Steps(50);
+  EXPECT_FLOAT_EQ(X(*p), x0) << "no key held, no drift";
+}
+
 TEST_F(PlayerTest, HoldingAAndDTogetherGoesNowhereAndTheSecondTurnIsRefused) {
   PlayerControll* p = SpawnGranny({0.25f, 0});
   ASSERT_NE(p, nullptr);

@@ -90,7 +90,16 @@ TEST_P(SettleTest, TheDeathMenuShowsTheScoreAndTheBonusesArePaidOnce) {
   if (c.moneyPercent) {
     EXPECT_TRUE(log.Contains("  moneyBonus " + std::to_string(c.coinsPaid)));
   }
-  EXPECT_EQ(money_.balances.size(), c.moneyPercent ? 1u : 0u);
+  // A bonus of no coins raises no money event (no coin sound for nothing).
+  EXPECT_EQ(money_.balances.size(), c.coinsPaid ? 1u : 0u);
+  if (c.moneyPercent && c.scorePercent) {
+    // The money bonus is settled first, whatever the compiler's order of evaluation.
+    std::vector<std::string> settled;
+    for (const platform::LogLine& l : log.Lines())
+      if (l.text.find("Bonus ") != std::string::npos) settled.push_back(l.text);
+    EXPECT_EQ(settled, (std::vector<std::string>{"  moneyBonus " + std::to_string(c.coinsPaid),
+                                                 "  scoreBonus 12"}));
+  }
 
   // Later contacts settle nothing again.
   p->IsDead(true);

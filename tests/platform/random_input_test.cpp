@@ -57,6 +57,7 @@ TEST(Input, ArrowKeysTiltTheEmulatedPhoneSmoothly) {
   EXPECT_LT(last, Input::kMaxEmulatedTilt);
   for (int i = 0; i < 60; ++i) in.BeginFrame(1.0f / 60);
   EXPECT_FLOAT_EQ(in.Acceleration().x, Input::kMaxEmulatedTilt);
+  EXPECT_EQ(in.SensorAcceleration(), (Vec3{0, 0, -1})) << "no sensor reads the keys";
   in.SetKey(Key::Right, false);
   for (int i = 0; i < 60; ++i) in.BeginFrame(1.0f / 60);
   EXPECT_FLOAT_EQ(in.Acceleration().x, 0.0f);
@@ -65,6 +66,7 @@ TEST(Input, ArrowKeysTiltTheEmulatedPhoneSmoothly) {
   in.SetKey(Key::Left, true);
   in.BeginFrame(1.0f / 60);
   EXPECT_FLOAT_EQ(in.Acceleration().x, 0.2f);
+  EXPECT_EQ(in.SensorAcceleration(), (Vec3{0.2f, 0.1f, -0.9f}));
 }
 
 TEST(Input, ScriptedInputArrivesInItsFrameWithEdges) {
