@@ -15,6 +15,7 @@
 #include "obstacles/obstacle_trigger.h"
 #include "platform/ads/ads_service.h"
 #include "platform/physics2d.h"
+#include "platform/render/camera.h"
 #include "platform/ui/button.h"
 
 namespace scenes {
@@ -119,11 +120,14 @@ void Autopilot::FallBack(const PlayerControll& player, float feetY) {
   if (!maker) return;
   const float px = player.Object().Position().x;
   const float period = WrapPeriod();
+  // What has left the view is out of play: the character would fall out of it first.
+  const platform::Camera* cam = platform::Camera::MainOf(engine_);
+  const float lowest = cam ? cam->ViewBottom() : -1e9f;
   float best = 1e9f;
   for (const auto& h : maker->platformsInGame) {
     if (!h) continue;
     const float dy = feetY - TopOf(*h);
-    if (dy < -0.05f) continue;
+    if (dy < -0.05f || TopOf(*h) < lowest) continue;
     // Prefer close below, then close sideways.
     const float cost = dy + 0.5f * std::abs(WrappedDelta(px, XOf(*h), period));
     if (cost < best) {

@@ -6,7 +6,8 @@
 // Plan: at each jump it picks the highest platform it can still reach from the height of
 // that jump (rise of the jump, sideways speed of the keys, across the screen wrap when
 // that is shorter), steers under it and lets the automatic jump do the rest. When it
-// falls past its target it falls back on the nearest platform below.
+// falls past its target it falls back on the nearest platform below that is still in
+// view.
 //
 // Dangers: it throws at the obstacles listed in its weapon's target zone, each once it
 // has seen it for a reaction time, but it overlooks some of them (a seeded chance per

@@ -4,12 +4,15 @@
 
 #include "boosters/bank.h"
 #include "boosters/coin_bonus.h"
+#include "core/constants.h"
+#include "core/destroyer.h"
 #include "core/game_types.h"
 #include "core/player_controll.h"
 #include "core/score_manager.h"
 #include "level/platform_maker.h"
 #include "obstacles/weapon.h"
 #include "platform/render/camera.h"
+#include "platform/physics2d.h"
 
 namespace scenes {
 
@@ -85,6 +88,22 @@ RunSummary RunMonitor::Measure() const {
   return s;
 }
 
+bool RunMonitor::ReachedTheDeathLine() const {
+  const PlayerControll* player = engine_.FindComponent<PlayerControll>();
+  const Destroyer* line = engine_.FindComponent<Destroyer>();
+  if (!player || !line) return false;
+  const auto* lineBox = line->Object().GetComponent<platform::BoxCollider2D>();
+  if (!lineBox) return false;
+  for (const platform::SceneObject* child : player->Object().Children()) {
+    if (!child->CompareTag(Vantorel::Constants::PLAYER_SHAPE_TAG)) continue;
+    if (const auto* shape = child->GetComponent<platform::BoxCollider2D>())
+      // The line caught the shape at its top edge; the body may have fallen on a little
+      // since, within the frame.
+      return shape->WorldBounds().min.y <= lineBox->WorldBounds().max.y + 0.05f;
+  }
+  return false;
+}
+
 void RunMonitor::OnDraw(platform::Engine&) {
   if (!inRun_) return;
   if (!maker_) maker_ = engine_.FindComponent<PlatformMaker>();
@@ -96,13 +115,9 @@ void RunMonitor::OnDraw(platform::Engine&) {
     return;
   }
   if (!sawAlive_) return;
-  const PlayerControll* player = engine_.FindComponent<PlayerControll>();
-  const platform::Camera* cam = platform::Camera::MainOf(engine_);
   RunSummary s = Measure();
   s.end = "death";
-  const bool belowView =
-      player && cam && player->Object().Position().y < cam->Center().y - cam->orthographicSize;
-  s.cause = belowView ? "fell" : "obstacle";
+  s.cause = ReachedTheDeathLine() ? "fell" : "obstacle";
   finished_.push_back(s);
   inRun_ = false;
 }

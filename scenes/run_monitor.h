@@ -5,7 +5,8 @@
 //
 // A run begins when the scene "Game" is loaded (or when the monitor is made while it is
 // the current scene) and ends at the character's death. The death's cause is "fell"
-// when the character was below the view, "obstacle" otherwise.
+// when the character's shape reached the death line at the bottom of the view,
+// "obstacle" otherwise.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -61,6 +62,8 @@ class RunMonitor final : public platform::FrameListener {
  private:
   void BeginRun();
   RunSummary Measure() const;
+  // Whether the character's shape reached the death line (the cause "fell").
+  bool ReachedTheDeathLine() const;
 
   platform::Engine& engine_;
   std::optional<uint32_t> seed_;

@@ -67,6 +67,10 @@ float Camera::HalfWidth() const {
   return SafeSize(orthographicSize) * static_cast<float>(ScreenWidth()) / static_cast<float>(h);
 }
 
+float Camera::HalfHeight() const {
+  return SafeSize(orthographicSize);
+}
+
 Vec2 Camera::Center() const {
   return Object().Position().xy();
 }

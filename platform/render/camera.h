@@ -43,7 +43,10 @@ class Camera : public Component {
   // World units per view pixel, and the world rectangle the view shows.
   float PixelsPerUnit() const;
   float HalfWidth() const;
+  float HalfHeight() const;
   Vec2 Center() const;
+  // The world y of the view's bottom edge.
+  float ViewBottom() const { return Center().y - HalfHeight(); }
 
   // The view's size in pixels (the game's screen size).
   static int ScreenWidth();

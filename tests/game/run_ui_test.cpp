@@ -196,7 +196,12 @@ TEST_P(RescueTest, EndsInANewRunCarryingTheScoreOnlyAfterAFinishedAd) {
   UseAds(c.mode);
   PlayerControll* p = StartGame();
   ASSERT_NE(p, nullptr);
-  E().RunSeconds(1.5);  // an ad is ready by now (if the service ever has one)
+  // An ad is ready by now (if the service ever has one). No obstacle may end the run
+  // first: the obstacles near the start depend on the seed.
+  PlayerControll::isInvulnerability = true;
+  E().RunSeconds(1.5);
+  ASSERT_EQ(PlayerControll::playerState, PlayerState::Alive);
+  PlayerControll::isInvulnerability = false;
   PlayerControll::maxScore = 42.5f;
   p->IsDead(false);
   EXPECT_EQ(TextAt(kScoreResult), "42");

@@ -1,0 +1,96 @@
+// Below the view there is nothing for the player: the game scene as shipped retires the
+// platforms that leave the bottom of the view and ends the run of a character that falls
+// out of it.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/constants.h"
+#include "platform/physics2d.h"
+#include "platform/render/camera.h"
+#include "run_support.h"
+#include "scenes/autopilot.h"
+
+namespace run_test {
+namespace {
+
+class ViewFloorTest : public RunFixture {
+ protected:
+  static float ViewBottom() {
+    const platform::Camera* cam = platform::Camera::Main();
+    return cam ? cam->ViewBottom() : 0.0f;
+  }
+  static float ShapeBottom(const PlayerControll& p) {
+    for (const platform::SceneObject* child : p.Object().Children())
+      if (child->CompareTag(Vantorel::Constants::PLAYER_SHAPE_TAG))
+        if (const auto* box = child->GetComponent<platform::BoxCollider2D>())
+          return box->WorldBounds().min.y;
+    return p.Object().Position().y;
+  }
+  static float TopOf(const Platform& p) {
+    if (p.visiblePlatform)
+      if (const auto* box = p.visiblePlatform->GetComponent<platform::BoxCollider2D>())
+        return box->WorldBounds().max.y;
+    return p.Object().Position().y;
+  }
+
+  // One fixed step of a fast fall: how far the camera or the body may run ahead of the
+  // trigger test that acts on them.
+  static constexpr float kStep = 0.25f;
+
+  // Runs up to `frames` frames; counts the frames in which the character is alive below
+  // the view and the platforms of the chain that lie below it. Returns whether she died.
+  bool Watch(const PlayerControll& p, uint64_t frames) {
+    const PlatformMaker* maker = E().FindComponent<PlatformMaker>();
+    EXPECT_NE(maker, nullptr);
+    const auto done = RunUntil(
+        [&] {
+          if (PlayerControll::playerState == PlayerState::Dead) return true;
+          const float bottom = ViewBottom();
+          if (ShapeBottom(p) < bottom - kStep) ++aliveBelow_;
+          if (maker)
+            for (const auto& h : maker->platformsInGame)
+              if (h && TopOf(*h) < bottom - kStep) ++platformsBelow_;
+          return false;
+        },
+        frames);
+    return done.has_value();
+  }
+  int aliveBelow_ = 0, platformsBelow_ = 0;
+};
+
+// Without input the character bounces where she is; with the autopilot she climbs. In
+// both, whatever leaves the bottom of the view leaves the play.
+TEST_F(ViewFloorTest, NothingBelowTheViewStaysInPlay) {
+  for (const bool autoplay : {false, true}) {
+    SCOPED_TRACE(autoplay ? "autopilot" : "no input");
+    aliveBelow_ = platformsBelow_ = 0;
+    std::unique_ptr<scenes::Autopilot> pilot;
+    if (autoplay) pilot = std::make_unique<scenes::Autopilot>(E());
+    PlayerControll* p = StartGame();
+    ASSERT_NE(p, nullptr);
+    Watch(*p, 60 * 60);
+    EXPECT_EQ(aliveBelow_, 0) << "frames alive below the bottom of the view";
+    EXPECT_EQ(platformsBelow_, 0) << "platforms below the view still in the chain";
+    if (autoplay) {
+      EXPECT_GT(PlayerControll::maxScore, 20.0f) << "she climbed";
+    }
+  }
+}
+
+TEST_F(ViewFloorTest, FallingOutOfTheViewEndsTheRun) {
+  PlayerControll* p = StartGame();
+  ASSERT_NE(p, nullptr);
+  // Nothing to land on: every platform of the chain is switched off. Invulnerable, so
+  // that only the fall can end the run.
+  for (const auto& h : E().FindComponent<PlatformMaker>()->platformsInGame)
+    if (h) h->Object().SetActive(false);
+  PlayerControll::isInvulnerability = true;
+  ASSERT_TRUE(Watch(*p, 10 * 60)) << "still alive 10 s after the floor went";
+  EXPECT_EQ(aliveBelow_, 0);
+  EXPECT_NEAR(ShapeBottom(*p), ViewBottom(), kStep) << "died at the bottom edge";
+}
+
+}  // namespace
+}  // namespace run_test
