@@ -1,15 +1,25 @@
 // One engine frame of a scene shaped like a game in progress: 60 static platform boxes,
 // 10 objects moved by code each frame, a dynamic character with three child triggers
 // and 100 live routines; fixed steps included (50 per second inside 60 frames).
+//
+// BM_GameLikeFrameWithObstacles adds a game scene's worth of the game's own obstacles,
+// copied from the hospital templates: 12 of them (three syringes on patrol, three
+// chasing germs, three spinning pill bottles, three falling bedpans with their danger
+// signs), each with its kinematic body and deadly collider, and a main camera, which
+// the patrols and the danger signs read.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
+#include <string>
 
+#include "platform/content.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
+#include "platform/render/camera.h"
+#include "scenes/register.h"
 
 namespace {
 using namespace platform;
@@ -54,8 +64,20 @@ class Jumper : public Component {
   }
 };
 
-std::unique_ptr<Engine> BuildScene() {
-  auto e = std::make_unique<Engine>(EngineConfig{"", 1.0f / 60.0f});
+std::unique_ptr<Engine> BuildScene(bool withObstacles = false) {
+  auto e = std::make_unique<Engine>(EngineConfig{withObstacles ? NC_DEFAULT_ASSETS : "", 1.0f / 60.0f});
+  if (withObstacles) {
+    e->CreateObject("camera")->AddComponent<Camera>();
+    const char* kinds[4] = {"syringe", "germ", "pill_bottle", "bedpan"};
+    for (int i = 0; i < 12; ++i) {
+      const Template* tpl =
+          e->GetContent().GetTemplate(std::string("templates/hospital/") + kinds[i % 4]);
+      if (!tpl) continue;
+      // Bedpans start high, so that they fall through the scene during the timed frames.
+      const float y = i % 4 == 3 ? 400.0f + 40.0f * static_cast<float>(i) : -3.0f + i * 3.5f;
+      e->Instantiate(*tpl, {static_cast<float>((i * 53) % 5 - 2), y, 0});
+    }
+  }
   for (int i = 0; i < 60; ++i) {
     SceneObject* p = e->CreateObject("platform");
     p->SetLayer(8);
@@ -100,6 +122,17 @@ void BM_GameLikeFrame(benchmark::State& state) {
   state.counters["trigger_pairs"] = static_cast<double>(engine->Physics().TriggerPairCount());
 }
 BENCHMARK(BM_GameLikeFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_GameLikeFrameWithObstacles(benchmark::State& state) {
+  Log::SetQuiet(true);
+  scenes::RegisterSceneComponents();
+  auto engine = BuildScene(true);
+  for (auto _ : state) engine->Frame();
+  state.counters["objects"] = static_cast<double>(engine->ObjectCount());
+  state.counters["obstacles"] = static_cast<double>(engine->FindWithTag("Fire").size());
+  state.counters["trigger_pairs"] = static_cast<double>(engine->Physics().TriggerPairCount());
+}
+BENCHMARK(BM_GameLikeFrameWithObstacles)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

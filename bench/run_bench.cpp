@@ -6,6 +6,9 @@
 //   wall_us_per_game_s  wall-clock microseconds per second of game time (60 frames)
 //   x_realtime          seconds of game time per wall-clock second
 //   peak_rss_MB         the process's peak resident memory (VmHWM) after the runs
+//   shots, hits         (120 s runs) throws made and obstacles removed by shells per
+//                       iteration, and obstacles_seen: obstacles made per iteration, so
+//                       the figures show the dangers and the weapon at work
 //   load_ms_median      (full run) median wall time of the frame that loads a scene
 //                       (reading and building the file, removing the old scene)
 //   load_to_play_ms_median  the same frame and the next, where the new scene starts
@@ -26,6 +29,8 @@
 #include "platform/random.h"
 #include "platform/store/memory_store.h"
 #include "platform/store/store.h"
+#include "obstacles/kill_obj.h"
+#include "obstacles/weapon.h"
 #include "scenes/autopilot.h"
 #include "scenes/register.h"
 #include "scenes/run_monitor.h"
@@ -49,6 +54,30 @@ double PeakRssMiB() {
   return 0;
 }
 
+// Counts the obstacles made, by the deadly components that appear (once a second, so
+// that it costs nothing to speak of).
+class ObstacleCounter final : public platform::FrameListener {
+ public:
+  void OnDraw(platform::Engine& engine) override {
+    if (engine.GetTime().frameCount % 60 != 0) return;
+    for (platform::SceneObject* o : engine.FindWithTag("Fire")) {
+      KillObj* k = o->GetComponent<KillObj>();
+      if (!k) continue;
+      bool known = false;
+      for (const auto& h : known_) known |= h.Get() == k;
+      if (!known) {
+        known_.emplace_back(k);
+        ++seen;
+      }
+    }
+    std::erase_if(known_, [](const platform::Handle<KillObj>& h) { return !h; });
+  }
+  int64_t seen = 0;
+
+ private:
+  std::vector<platform::Handle<KillObj>> known_;
+};
+
 // One iteration: a fresh engine plays "Game" for 120 s of game time at 60 frames per
 // second, the autopilot restarting after each death as a player would. Only the frames are
 // timed, not making the engine and loading the scene.
@@ -57,6 +86,8 @@ void BM_HeadlessAutoplayRun(benchmark::State& state) {
   scenes::RegisterSceneComponents();
   const auto frames = static_cast<uint64_t>(kGameSeconds * 60);
   double wallSeconds = 0;
+  const int64_t throws0 = Weapon::throwsMade, hits0 = Weapon::shellHits;
+  int64_t obstaclesSeen = 0;
   for (auto _ : state) {
     platform::SeedPolicy::Fix(kSeed);
     platform::MemoryStore store;
@@ -67,10 +98,14 @@ void BM_HeadlessAutoplayRun(benchmark::State& state) {
       break;
     }
     scenes::Autopilot pilot(engine);
+    ObstacleCounter counter;
+    engine.AddFrameListener(&counter);
     const auto start = std::chrono::steady_clock::now();
     for (uint64_t i = 0; i < frames; ++i) engine.Frame();
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    engine.RemoveFrameListener(&counter);
+    obstaclesSeen += counter.seen;
     state.SetIterationTime(wall);
     wallSeconds += wall;
     benchmark::DoNotOptimize(engine.ObjectCount());
@@ -82,6 +117,10 @@ void BM_HeadlessAutoplayRun(benchmark::State& state) {
     state.counters["x_realtime"] = gameSeconds / wallSeconds;
   }
   state.counters["peak_rss_MB"] = PeakRssMiB();
+  const auto n = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  state.counters["shots"] = static_cast<double>(Weapon::throwsMade - throws0) / n;
+  state.counters["hits"] = static_cast<double>(Weapon::shellHits - hits0) / n;
+  state.counters["obstacles_seen"] = static_cast<double>(obstaclesSeen) / n;
 }
 
 BENCHMARK(BM_HeadlessAutoplayRun)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -3,6 +3,21 @@
 #include <algorithm>
 
 #include "core/constants.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+
+void ObstacleTrigger::OnEnable() {
+  if (!ownLayer) return;
+  const int layer = Object().Layer();
+  if (layer == 0 || layer == Vantorel::Constants::LAYER_DEAD_OBSTACLE) {
+    platform::Log::Error("ObstacleTrigger: " + Object().Path() + " shares layer " +
+                         std::to_string(layer) + "; ownLayer is ignored");
+    return;
+  }
+  platform::Physics2D& physics = GetEngine().Physics();
+  for (int other = 0; other < 32; ++other)
+    physics.SetLayersCollide(layer, other, other == Vantorel::Constants::LAYER_DEAD_OBSTACLE);
+}
 
 void ObstacleTrigger::DropDead() {
   std::erase_if(objInZone, [](const platform::Handle<platform::SceneObject>& h) { return !h; });

@@ -4,6 +4,10 @@
 // one that leaves is taken off (its first listing), one that is shot at is taken off by
 // the throw. An obstacle destroyed while listed leaves a dead entry, which is skipped
 // and dropped, never followed.
+//
+// With `ownLayer` the zone's layer is its own: the zone makes that layer meet the
+// deadly-obstacle layer (9) only, so the physics never tests the big zone against the
+// platforms, coins and borders it spans. Obstacles on other layers are then not seen.
 #include <vector>
 
 #include "platform/component.h"
@@ -14,6 +18,12 @@
 class ObstacleTrigger : public platform::Component {
  public:
   std::vector<platform::Handle<platform::SceneObject>> objInZone;
+  bool ownLayer = false;
+
+  static void DeclareFields(platform::FieldList<ObstacleTrigger>& f) {
+    f.Add("ownLayer", &ObstacleTrigger::ownLayer);
+  }
+  void OnEnable() override;
 
   void OnTriggerEnter(platform::BoxCollider2D& other) override;
   void OnTriggerExit(platform::BoxCollider2D& other) override;

@@ -151,6 +151,7 @@ void Autopilot::OnSceneLoaded(platform::Engine&, const std::string&) {
   zone_ = nullptr;
   noticed_.clear();
   threats_.clear();
+  watched_.clear();
   target_ = nullptr;
   lastVy_ = 0;
 }
@@ -249,12 +250,19 @@ void Autopilot::Steer() {
 }
 
 void Autopilot::SeeThreats() {
+  const uint64_t frame = engine_.GetTime().frameCount;
+  if (watched_.empty() || frame - watchedAt_ >= kWatchRefresh) {
+    watchedAt_ = frame;
+    watched_.clear();
+    for (const platform::SceneObject* o : engine_.FindWithTag(Vantorel::Constants::TAG_OBST_FIRE))
+      if (KillObj* k = o->GetComponent<KillObj>())
+        watched_.push_back({k, o->GetComponent<Brick>() != nullptr});
+  }
   threats_.clear();
-  for (const platform::SceneObject* o : engine_.FindWithTag(Vantorel::Constants::TAG_OBST_FIRE)) {
-    if (!o->ActiveInHierarchy()) continue;
-    const KillObj* k = o->GetComponent<KillObj>();
-    if (!k || !k->canKill) continue;
-    threats_.push_back({o->Position(), o->GetComponent<Brick>() != nullptr});
+  for (const Watched& w : watched_) {
+    const KillObj* k = w.obstacle.Get();
+    if (!k || !k->canKill || !k->Object().ActiveInHierarchy()) continue;
+    threats_.push_back({k->Object().Position(), w.falling});
   }
 }
 

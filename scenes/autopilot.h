@@ -34,6 +34,7 @@
 #include "core/player_controll.h"
 #include "level/platform.h"
 #include "level/platform_maker.h"
+#include "obstacles/kill_obj.h"
 #include "obstacles/obstacle_trigger.h"
 #include "platform/engine.h"
 #include "platform/handle.h"
@@ -111,6 +112,15 @@ class Autopilot final : public platform::FrameListener {
     bool falling = false;
   };
   std::vector<Threat> threats_;
+  // The deadly obstacles of the scene, looked up afresh every kWatchRefresh frames (new
+  // ones are made at the top of the chain, far above), with whether each falls.
+  static constexpr uint64_t kWatchRefresh = 30;
+  struct Watched {
+    platform::Handle<KillObj> obstacle;
+    bool falling = false;
+  };
+  std::vector<Watched> watched_;
+  uint64_t watchedAt_ = 0;
   float lastVy_ = 0;
   float aimOffset_ = 0;
   std::mt19937 aim_;

@@ -86,6 +86,27 @@ TEST_F(WeaponTest, TheZoneListsFireObstaclesInTheOrderTheyEnteredAndDropsThoseTh
   EXPECT_EQ(zone_->objInZone[0].Get(), a.Get());
 }
 
+TEST_F(WeaponTest, AZoneOnItsOwnLayerMeetsOnlyTheObstacleLayer) {
+  platform::SceneObject* zone = Spawn("test/own_zone", R"({ "name": "OwnZone", "layer": 10,
+      "components": [ { "type": "BoxCollider2D", "size": [4, 4], "isTrigger": true },
+                      { "type": "ObstacleTrigger", "ownLayer": true } ] })",
+                                      {20, 0});
+  ASSERT_NE(zone, nullptr);
+  EXPECT_FALSE(E().Physics().LayersCollide(10, 8));
+  EXPECT_FALSE(E().Physics().LayersCollide(10, 0));
+  EXPECT_TRUE(E().Physics().LayersCollide(10, 9));
+  Spawn("test/platform_in_zone", R"({ "name": "Plank", "layer": 8, "components": [
+      { "type": "BoxCollider2D", "size": [1, 0.2] } ] })",
+        {20, 0});
+  Handle<SceneObject> a = SpawnTarget("A", {20.5f, 1});
+  Steps(2);
+  const auto* own = zone->GetComponent<ObstacleTrigger>();
+  ASSERT_EQ(own->objInZone.size(), 1u);
+  EXPECT_EQ(own->objInZone[0].Get(), a.Get());
+  // The zone and the obstacle are the only pair there: the plank is never tested.
+  EXPECT_EQ(E().Physics().TriggerPairCount(), 1u);
+}
+
 TEST_F(WeaponTest, ThrowsAimAtTheLastEnteredFirstThenAtTheOtherAfterTheCooldown) {
   Handle<SceneObject> a = SpawnTarget("A", {0, 4});
   Steps(1);
