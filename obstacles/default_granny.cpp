@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "level/platform_maker.h"
+#include "meta/sound_effects.h"
 #include "obstacles/obstacle_trigger.h"
 #include "obstacles/weapon.h"
 #include "platform/engine.h"
@@ -104,6 +105,7 @@ platform::Routine DefaultGranny::MoveShellToObstacle(platform::Handle<SceneObjec
     if (hitEffect) GetEngine().Instantiate(*hitEffect.tpl, obstacle->Position());
     GetEngine().Destroy(obstacle.Get());
     ++Weapon::shellHits;
+    SoundEffects::Play(SoundEffects::kHit);
   }
   if (shellGO) GetEngine().Destroy(shellGO.Get());
 }

@@ -1,5 +1,6 @@
 #include "obstacles/weapon.h"
 
+#include "meta/sound_effects.h"
 #include "obstacles/i_make_shot.h"
 #include "obstacles/obstacle_trigger.h"
 
@@ -22,5 +23,6 @@ bool Weapon::ThrowBottle(PlayerControll&) {
     shooter->MakeEmptyShot();
   }
   ++throwsMade;
+  SoundEffects::Play(SoundEffects::kShot);
   return true;
 }

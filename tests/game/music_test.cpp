@@ -12,6 +12,7 @@
 #include "meta/music_bg_manager.h"
 #include "meta/shop_managers.h"
 #include "meta/sound_effects.h"
+#include "obstacles/weapon.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_source_component.h"
 #include "platform/ui/toggle.h"
@@ -218,8 +219,12 @@ TEST_F(MusicTest, EffectsCoinsAndClicksSoundWhateverTheMusicSwitchSays) {
   platform::LogCapture log;
   EXPECT_FALSE(SoundEffects::Play("no_such_sound"));
   EXPECT_TRUE(log.ContainsError("no_such_sound"));
-  // A death sounds too.
+  // A throw and a death sound too.
   StartGame();
+  ASSERT_TRUE(Player()->weapon);
+  const int shots = Source("Effects/shot")->PlayCount();
+  ASSERT_TRUE(Player()->weapon->ThrowBottle(*Player()));
+  EXPECT_EQ(Source("Effects/shot")->PlayCount(), shots + 1);
   Player()->IsDead(true);
   EXPECT_TRUE(Source("Effects/death")->IsPlaying());
 }

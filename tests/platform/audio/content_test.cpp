@@ -24,15 +24,21 @@ struct ShippedClip {
   Kind kind;
 };
 
-// Music per level theme, named after the theme; the effects the game plays.
+// Music per level theme, named after the theme, and the menus'; the effects the game
+// plays; the longer cues (a death, a lift's take-off, the shield, the bonus fanfare).
 constexpr ShippedClip kClips[] = {
     {"music_game", Kind::Music},      {"music_gamemilitary", Kind::Music},
     {"music_heaven", Kind::Music},    {"music_hell", Kind::Music},
     {"music_halloween", Kind::Music}, {"music_hospital", Kind::Music},
-    {"music_sky", Kind::Music},       {"jump1", Kind::Effect},
-    {"jump2", Kind::Effect},          {"jump3", Kind::Effect},
-    {"coin", Kind::Effect},           {"spring", Kind::Effect},
-    {"click", Kind::Effect},          {"jingle", Kind::Jingle},
+    {"music_sky", Kind::Music},       {"music_menu", Kind::Music},
+    {"jump1", Kind::Effect},          {"jump2", Kind::Effect},
+    {"jump3", Kind::Effect},          {"coin", Kind::Effect},
+    {"spring", Kind::Effect},         {"big_spring", Kind::Effect},
+    {"click", Kind::Effect},          {"shot", Kind::Effect},
+    {"hit", Kind::Effect},            {"bonus_tick", Kind::Effect},
+    {"jingle", Kind::Jingle},         {"death", Kind::Jingle},
+    {"lift", Kind::Jingle},           {"shield", Kind::Jingle},
+    {"bonus_win", Kind::Jingle},
 };
 
 struct Rendered {
@@ -69,8 +75,19 @@ TEST_P(ShippedClipTest, LoadsWithTheShapeOfItsUse) {
   switch (c.kind) {
     case Kind::Music: {
       EXPECT_TRUE(r.score.loop);
-      EXPECT_GE(seconds, 8.0);
-      EXPECT_LE(seconds, 20.0);
+      // Half a minute at least before it repeats, so a run does not hear it turn round
+      // every few jumps; at most a minute, to keep its rendering short.
+      EXPECT_GE(seconds, 30.0);
+      EXPECT_LE(seconds, 60.0);
+      {
+        // The turn from the last frame to the first is no larger a step than the clip
+        // takes anywhere between neighbours: no click at the loop point.
+        const size_t n = r.pcm.size();
+        int largest = 0;
+        for (size_t i = 2; i < n; ++i) largest = std::max(largest, std::abs(r.pcm[i] - r.pcm[i - 2]));
+        EXPECT_LE(std::abs(r.pcm[0] - r.pcm[n - 2]), largest) << "left";
+        EXPECT_LE(std::abs(r.pcm[1] - r.pcm[n - 1]), largest) << "right";
+      }
       // A track shorter than the loop would leave a hole at every turn.
       for (size_t t = 0; t < r.score.tracks.size(); ++t) {
         EXPECT_DOUBLE_EQ(TrackBeats(r.score.tracks[t]), TrackBeats(r.score.tracks[0]))
