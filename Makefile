@@ -5,8 +5,13 @@ BUILD      ?= build
 BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS       ?=
+# ON makes every compiler warning an error (CI's builds: .ci/run passes WERROR=ON).
+WERROR     ?= OFF
+BUILD_FUZZ ?= build-fuzz
+# Seconds of fuzzing per target for `make fuzz`.
+FUZZ_SECONDS ?= 60
 
-.PHONY: play test deps build build-asan bench clean install-check package
+.PHONY: play test deps build build-asan build-fuzz fuzz fuzz-ci bench clean install-check package
 
 deps:
 	@bash scripts/install-deps
@@ -18,10 +23,29 @@ $(BUILD_ASAN)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DNC_SANITIZE=ON
 
 build: deps $(BUILD)/CMakeCache.txt
+	@cmake -S . -B $(BUILD) -DNC_WERROR=$(WERROR) > /dev/null
 	cmake --build $(BUILD) -j$(JOBS)
 
 build-asan: deps $(BUILD_ASAN)/CMakeCache.txt
+	@cmake -S . -B $(BUILD_ASAN) -DNC_WERROR=$(WERROR) > /dev/null
 	cmake --build $(BUILD_ASAN) -j$(JOBS)
+
+# The libFuzzer targets (tests/fuzz), built with clang and the sanitizers.
+$(BUILD_FUZZ)/CMakeCache.txt: | deps
+	CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNC_FUZZ=ON -DNC_BENCH=OFF
+
+build-fuzz: deps $(BUILD_FUZZ)/CMakeCache.txt
+	@cmake -S . -B $(BUILD_FUZZ) -DNC_WERROR=$(WERROR) > /dev/null
+	cmake --build $(BUILD_FUZZ) -j$(JOBS) --target fuzz_settings fuzz_content
+
+# Runs each fuzz target for FUZZ_SECONDS on a corpus seeded from the real files.
+fuzz: build-fuzz
+	bash scripts/fuzz $(BUILD_FUZZ) $(FUZZ_SECONDS)
+
+# CI's short fuzz run, skipped where clang or its fuzzer runtime is missing.
+fuzz-ci:
+	@if bash scripts/fuzz --available; then $(MAKE) --no-print-directory fuzz FUZZ_SECONDS=20; \
+	else echo "fuzz: skipped, clang with libFuzzer is not installed"; fi
 
 # In a window where there is a display; the headless autoplay demo where there is none.
 play: build
@@ -46,4 +70,4 @@ bench: build
 	@for b in $(BUILD)/*_bench; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)

@@ -510,7 +510,8 @@ void CloneObjects(Engine& engine, const SceneObject& src, SceneObject* parent, O
   if (parent) SceneInternals::Attach(*parent, *o);
   for (const auto& c : src.Components()) {
     if (!c->IsAlive()) continue;
-    const ComponentType* t = ComponentRegistry::Global().Find(std::type_index(typeid(*c)));
+    const Component& comp = *c;
+    const ComponentType* t = ComponentRegistry::Global().Find(std::type_index(typeid(comp)));
     if (!t) {
       Log::Error("cannot copy a component of '" + src.Path() + "': its class is not registered");
       continue;

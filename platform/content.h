@@ -209,9 +209,9 @@ void ReadField(const ContentValue& v, Handle<T>& out, ReadContext& ctx) {
   if (v.IsNull()) return;
   if (!v.IsString()) ctx.Fail("expected an object path, got " + v.Dump());
   Handle<T>* target = &out;
-  const std::string field = ctx.field_;
-  ctx.Defer(v.AsString(), [target, field, &ctx](SceneObject& o) {
+  ctx.Defer(v.AsString(), [target, &ctx](SceneObject& o) {
     if constexpr (std::is_same_v<T, SceneObject>) {
+      (void)ctx;
       *target = &o;
     } else {
       T* c = o.GetComponent<T>();

@@ -63,7 +63,21 @@ class TextCache {
   bool ttfStarted_ = false;
   bool fontFailed_ = false;
   std::map<int, TTF_Font*> fonts_;
-  std::map<std::tuple<std::string, int, int, int>, Entry, std::less<>> entries_;
+  // (text, size, wrap width, alignment); transparent, so a lookup by a string_view makes no
+  // string. Written out because clang cannot compare tuples of string and string_view.
+  struct KeyLess {
+    using is_transparent = void;
+    using View = std::tuple<std::string_view, int, int, int>;
+    static View AsView(const std::tuple<std::string, int, int, int>& k) {
+      return {std::get<0>(k), std::get<1>(k), std::get<2>(k), std::get<3>(k)};
+    }
+    static const View& AsView(const View& k) { return k; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return AsView(a) < AsView(b);
+    }
+  };
+  std::map<std::tuple<std::string, int, int, int>, Entry, KeyLess> entries_;
   uint64_t frame_ = 0;
 };
 

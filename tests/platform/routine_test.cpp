@@ -159,7 +159,7 @@ TEST(Routines, UntilChecksOncePerFrameAndPassesAtOnceWhenTrue) {
     std::vector<uint64_t> resumedAt;
     void Start() override { StartRoutine(Run(this)); }
     static Routine Run(Waiter* self) {
-      co_await Until{[self] { return true; }};
+      co_await Until{[] { return true; }};
       self->resumedAt.push_back(self->GetEngine().GetTime().frameCount);
       co_await Until{[self] {
         ++self->checks;

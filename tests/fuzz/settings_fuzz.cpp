@@ -1,9 +1,9 @@
 // libFuzzer target for the settings file reader, which reads whatever is on the disk.
-// Not part of the default build; from the repository root, for example:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I.
-//       tests/fuzz/store_fuzz.cpp platform/store/store_file.cpp -o store_fuzz
+// Built by `make fuzz` (clang, address and undefined sanitizers); see tests/fuzz/README.md.
 //
-// Besides not crashing, a file the reader accepts must survive a write and a read unchanged.
+// Besides not crashing: whatever the reader keeps of a file (all of a good file, the valid
+// entries of a partly bad one) must survive a write and a read unchanged, and what it
+// writes must read back as a good file.
 
 #include <bit>
 #include <cstddef>
@@ -26,7 +26,10 @@ bool SameBits(const platform::StoredValue& a, const platform::StoredValue& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view contents(reinterpret_cast<const char*>(data), size);
   const platform::StoreFileParse first = platform::ParseStoreFile(contents);
-  if (!first.ok) return 0;
+  if (first.ok != first.error.empty()) std::abort();
+  if (first.values.empty()) return 0;
+  for (const auto& [key, value] : first.values)
+    if (!platform::IsStorableKey(key)) std::abort();
   const platform::StoreFileParse second =
       platform::ParseStoreFile(platform::SerializeStoreFile(first.values));
   if (!second.ok || second.values.size() != first.values.size()) std::abort();
