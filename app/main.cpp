@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -114,6 +115,13 @@ int main(int argc, char** argv) {
   }
 
   const std::string assets = AssetsDir(opt);
+  // Checked first: without it, the first file that fails to load (the ads settings) would
+  // be the message, and would not say what is wrong.
+  if (const std::string problem = app::ContentFolderProblem(assets); !problem.empty()) {
+    std::fprintf(stderr, "nanaclimb: %scontent folder %s\n",
+                 opt.assetsDir.empty() ? "" : "--assets: ", problem.c_str());
+    return 2;
+  }
   Log::Info("content from " + assets);
   platform::Engine engine({assets, 1.0f / 60.0f});
 
@@ -179,6 +187,14 @@ int main(int argc, char** argv) {
   } teardown{engine, &adsTicker};
 
   const std::string scene = opt.scene.empty() ? kDefaultScene : opt.scene;
+  if (const std::vector<std::string> names = app::SceneNames(assets);
+      std::find(names.begin(), names.end(), scene) == names.end()) {
+    std::string list;
+    for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+    std::fprintf(stderr, "nanaclimb: --scene: no scene '%s' in %s; the scenes are: %s\n",
+                 app::Printable(scene).c_str(), app::Printable(assets).c_str(), list.c_str());
+    return 2;
+  }
   if (!engine.LoadSceneNow(scene)) return 1;
   std::unique_ptr<scenes::Autopilot> autopilot;
   if (opt.autoplay) autopilot = std::make_unique<scenes::Autopilot>(engine);
@@ -205,6 +221,9 @@ int main(int argc, char** argv) {
     const uint64_t frames = opt.frames ? *opt.frames : static_cast<uint64_t>(seconds * 60.0 + 0.5);
     for (uint64_t i = 0; i < frames && !platform::QuitRequested(); ++i) {
       engine.Frame();
+      // Nobody can mend a broken scene in a headless run; the autopilot would ask for it
+      // again every frame. Its load already logged the reason.
+      if (engine.FailedSceneLoads() > 0) return 1;
       if (reportRuns() && opt.autoplay) break;
     }
   } else {
@@ -217,6 +236,7 @@ int main(int argc, char** argv) {
       const float dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
       last = now;
       engine.Frame(dt);
+      if (autopilot && engine.FailedSceneLoads() > 0) return 1;
       reportRuns();
       ++frames;
       if (opt.frames && frames >= *opt.frames) break;
@@ -238,7 +258,12 @@ int main(int argc, char** argv) {
     std::printf("%s\n", scenes::FormatRunSummary(runs.back()).c_str());
     std::fflush(stdout);
   }
-  if (!opt.summaryJson.empty() && !runs.empty()) {
+  if (!opt.summaryJson.empty() && runs.empty()) {
+    Log::Error("no run took place (the game scene never started), so there is no summary for " +
+               opt.summaryJson);
+    return 1;
+  }
+  if (!opt.summaryJson.empty()) {
     std::ofstream json(opt.summaryJson, std::ios::trunc);
     if (runs.size() == 1) {
       json << scenes::RunSummaryJson(runs[0]) << "\n";

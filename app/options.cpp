@@ -1,7 +1,10 @@
 #include "app/options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 
 #include "platform/ads/house_ads.h"
 
@@ -25,7 +28,48 @@ bool ParseSeconds(const std::string& text, double& out) {
   }
 }
 
+bool EndsWithPng(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string ext = name.substr(name.size() - 4);
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext == ".png";
+}
+
 }  // namespace
+
+std::string Printable(const std::string& text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (const unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7f) {
+      out += static_cast<char>(c);
+    } else {
+      out += {'\\', 'x', kHex[c >> 4], kHex[c & 0xf]};
+    }
+  }
+  return out;
+}
+
+std::string ContentFolderProblem(const std::string& dir) {
+  std::error_code ec;
+  if (!std::filesystem::exists(dir, ec)) return "'" + Printable(dir) + "' does not exist";
+  if (!std::filesystem::is_directory(dir, ec)) return "'" + Printable(dir) + "' is not a folder";
+  if (!std::filesystem::is_directory(std::filesystem::path(dir) / "scenes", ec))
+    return "'" + Printable(dir) + "' holds no game content (no scenes folder in it)";
+  return {};
+}
+
+std::vector<std::string> SceneNames(const std::string& assetsDir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(std::filesystem::path(assetsDir) / "scenes", ec), end;
+       !ec && it != end; it.increment(ec)) {
+    if (it->path().extension() == ".json") names.push_back(it->path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 std::string UsageText() {
   return "usage: nanaclimb [--headless] [--frames N | --seconds S] [--scene NAME] [--seed N]\n"
@@ -95,6 +139,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!next(o.scene) || o.scene.empty()) return needValue("a scene name");
     } else if (a == "--screenshot") {
       if (!next(o.screenshot) || o.screenshot.empty()) return needValue("a file name");
+      if (!EndsWithPng(o.screenshot))
+        return fail("--screenshot: '" + Printable(o.screenshot) +
+                    "' must end in .png (screenshots are PNG files)");
     } else if (a == "--data-dir") {
       if (!next(o.dataDir) || o.dataDir.empty()) return needValue("a folder");
     } else if (a == "--assets") {
@@ -130,6 +177,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
   }
   if (o.frames && o.seconds) return fail("give either --frames or --seconds, not both");
+  if (o.runs && !o.autoplay) return fail("--runs needs --autoplay (only the autopilot restarts)");
   return {o, {}};
 }
 

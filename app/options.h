@@ -14,7 +14,11 @@
 // one summary line of the run on stdout (--summary-json writes it as JSON too). Started
 // at the home screen, the autopilot presses Play and, on the death menu, Restart, for
 // --runs K runs (1 by default), each with its own summary line; the JSON file then holds
-// one object for one run and an array for several.
+// one object for one run and an array for several; --runs needs --autoplay, and a
+// --summary-json of a launch in which no run took place is an error (exit 1). The
+// screenshot is a PNG file: its name must end in ".png". A scene or content folder that
+// does not exist is refused with the names there are (exit 2); a scene that cannot be
+// loaded while the game runs (headless or autoplay) ends the launch with exit 1.
 
 #include <cstdint>
 #include <optional>
@@ -52,5 +56,13 @@ struct ParseResult {
 
 ParseResult ParseOptions(const std::vector<std::string>& args);
 std::string UsageText();
+
+// What is wrong with `dir` as the content folder (it must hold a "scenes" folder), or
+// empty when it will do.
+std::string ContentFolderProblem(const std::string& dir);
+// The scenes of a content folder: the names of scenes/*.json, sorted.
+std::vector<std::string> SceneNames(const std::string& assetsDir);
+// Every byte outside printable ASCII written as \xNN, for echoing a value the user gave.
+std::string Printable(const std::string& text);
 
 }  // namespace app

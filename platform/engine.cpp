@@ -385,6 +385,7 @@ bool Engine::LoadSceneNow(const std::string& name) {
     tree = content_->BuildScene(name);
   } catch (const ContentError& e) {
     Log::Error(std::string("cannot load scene '") + name + "': " + e.what());
+    ++failedSceneLoads_;
     return false;
   }
   for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->OnSceneUnload(*this);

@@ -129,6 +129,8 @@ class Engine {
   // the log, when the scene file is missing or bad; the current scene then stays.
   bool LoadSceneNow(const std::string& name);
   const std::string& SceneName() const { return sceneName_; }
+  // How many loads, at once or requested, have failed so far (each logged its error).
+  size_t FailedSceneLoads() const { return failedSceneLoads_; }
   // Destroys every object, survivors of loads included, at once (OnDisable, OnDestroy).
   // For shutting down while the services the components use still exist.
   void DestroyAllObjects();
@@ -178,6 +180,7 @@ class Engine {
   std::string sceneName_;
   std::string pendingScene_;
   bool hasPendingScene_ = false;
+  size_t failedSceneLoads_ = 0;
   Engine* previousCurrent_ = nullptr;
 };
 

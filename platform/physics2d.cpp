@@ -7,6 +7,7 @@
 #include <map>
 
 #include "platform/engine.h"
+#include "platform/log.h"
 #include "platform/scene_object.h"
 
 namespace platform {
@@ -41,6 +42,26 @@ BoxCollider2D* ColliderOf(b2Fixture* f) {
 }
 
 uint32_t g_nextColliderOrder = 1;
+
+// Box2D asserts on a pose or a shape that is not finite. Content values fit a float each,
+// but products of them (a scale times a size, a parent's scale times a position) may not:
+// such a pose is placed at the origin and such a box shrunk, with an error line.
+bool Finite(float v) {
+  return std::isfinite(v);
+}
+
+b2Vec2 SafePoint(const Vec3& p) {
+  return Finite(p.x) && Finite(p.y) ? b2Vec2(p.x, p.y) : b2Vec2(0.0f, 0.0f);
+}
+
+float SafeAngle(float radians) {
+  return Finite(radians) ? radians : 0.0f;
+}
+
+// Box2D welds corners closer than half its linear slop (0.0025) and then has no polygon;
+// beyond kMaxHalfExtent its mass and broad-phase sums lose all precision.
+constexpr float kMinHalfExtent = 0.005f;
+constexpr float kMaxHalfExtent = 1e5f;
 }  // namespace
 
 struct Physics2D::Impl {
@@ -86,11 +107,11 @@ struct Physics2D::Impl {
     SceneObject& o = b.Object();
     const uint64_t v = o.TransformVersion();
     if (v == b.syncedVersion_) return;
-    const Vec3 p = o.Position();
-    const float angle = o.WorldAngleZ() * kDegToRad;
+    const b2Vec2 p = SafePoint(o.Position());
+    const float angle = SafeAngle(o.WorldAngleZ() * kDegToRad);
     const b2Transform& xf = b.body_->GetTransform();
     if (xf.p.x != p.x || xf.p.y != p.y || std::fabs(xf.q.GetAngle() - angle) > 1e-6f)
-      b.body_->SetTransform(b2Vec2(p.x, p.y), angle);
+      b.body_->SetTransform(p, angle);
     b.syncedVersion_ = v;
   }
 
@@ -117,16 +138,30 @@ struct Physics2D::Impl {
     }
     b2Vec2 v[4];
     for (int i = 0; i < 4; ++i) v[i] = b2Vec2(c.localVerts_[i].x, c.localVerts_[i].y);
-    // A box squashed to nothing (zero size, a quarter spin) keeps a tiny extent so that
-    // Box2D accepts it; it overlaps nothing that matters.
-    const float area =
-        std::fabs((v[1] - v[0]).x * (v[3] - v[0]).y - (v[1] - v[0]).y * (v[3] - v[0]).x);
+    // The corners are a rectangle (v0 -> v1 and v0 -> v3 are its edges). One squashed to
+    // nothing (zero size, a quarter spin) keeps a tiny extent so that Box2D accepts it; it
+    // overlaps nothing that matters. One beyond the physics' range is shrunk to it.
+    const b2Vec2 e1 = v[1] - v[0];
+    const b2Vec2 e2 = v[3] - v[0];
+    const float h1 = 0.5f * e1.Length();
+    const float h2 = 0.5f * e2.Length();
+    const bool finite = Finite(h1) && Finite(h2);
     b2PolygonShape shape;
-    if (area < 1e-6f) {
-      const b2Vec2 centre = 0.25f * (v[0] + v[1] + v[2] + v[3]);
-      shape.SetAsBox(0.005f, 0.005f, centre, 0.0f);
-    } else {
+    if (finite && h1 >= kMinHalfExtent && h2 >= kMinHalfExtent && h1 <= kMaxHalfExtent &&
+        h2 <= kMaxHalfExtent) {
       shape.Set(v, 4);
+    } else {
+      b2Vec2 centre = 0.25f * (v[0] + v[1] + v[2] + v[3]);
+      if (!Finite(centre.x) || !Finite(centre.y)) centre.SetZero();
+      const float angle = SafeAngle(std::atan2(e1.y, e1.x));
+      const auto clampExtent = [](float h) {
+        return std::isfinite(h) ? std::clamp(h, kMinHalfExtent, kMaxHalfExtent) : kMinHalfExtent;
+      };
+      if (!finite || h1 > kMaxHalfExtent || h2 > kMaxHalfExtent) {
+        Log::Error("collider of '" + c.Object().Path() + "' is beyond the physics' range (" +
+                   std::to_string(2 * h1) + " x " + std::to_string(2 * h2) + "); made smaller");
+      }
+      shape.SetAsBox(clampExtent(h1), clampExtent(h2), centre, angle);
     }
     b2FixtureDef def;
     def.shape = &shape;
@@ -185,11 +220,11 @@ struct Physics2D::Impl {
         c.ownBody_ = world.CreateBody(&def);
       }
       body = c.ownBody_;
-      const Vec3 p = c.Object().Position();
-      const float angle = c.Object().WorldAngleZ() * kDegToRad;
+      const b2Vec2 p = SafePoint(c.Object().Position());
+      const float angle = SafeAngle(c.Object().WorldAngleZ() * kDegToRad);
       const b2Transform& xf = body->GetTransform();
       if (xf.p.x != p.x || xf.p.y != p.y || std::fabs(xf.q.GetAngle() - angle) > 1e-6f)
-        body->SetTransform(b2Vec2(p.x, p.y), angle);
+        body->SetTransform(p, angle);
     }
     const bool ownerChanged =
         owner != c.attachedTo_ || !c.fixture_ || c.fixture_->GetBody() != body;
@@ -385,12 +420,12 @@ void Body2D::OnEnable() {
   Physics2D::Impl& m = *GetEngine().Physics().impl_;
   b2BodyDef def;
   def.type = ToB2(bodyType);
-  const Vec3 p = Object().Position();
-  def.position = b2Vec2(p.x, p.y);
-  def.angle = Object().WorldAngleZ() * kDegToRad;
+  def.position = SafePoint(Object().Position());
+  def.angle = SafeAngle(Object().WorldAngleZ() * kDegToRad);
   def.gravityScale = gravityScale;
   def.fixedRotation = fixedRotation;
-  def.linearDamping = linearDamping;
+  // Box2D asserts on a negative damping; none is the nearest meaning.
+  def.linearDamping = std::max(linearDamping, 0.0f);
   // Bodies moved by code must never sleep: a sleeping body misses contacts.
   def.allowSleep = false;
   def.linearVelocity = b2Vec2(pendingVelocity_.x, pendingVelocity_.y);

@@ -56,7 +56,28 @@ INSTANTIATE_TEST_SUITE_P(
                       Bad{{"--runs", "0"}, "--runs: '0' is not a positive whole number"},
                       Bad{{"--summary-json"}, "--summary-json needs a file name"},
                       Bad{{"--theme"}, "--theme needs a theme name"},
-                      Bad{{"--fullscreen"}, "unknown option '--fullscreen'"}));
+                      Bad{{"--fullscreen"}, "unknown option '--fullscreen'"},
+                      Bad{{"--screenshot", "shot.jpg"}, "--screenshot: 'shot.jpg' must end in .png"},
+                      Bad{{"--screenshot", "shot"}, "must end in .png"},
+                      Bad{{"--headless", "--runs", "3"}, "--runs needs --autoplay"}));
+
+TEST(Options, ScreenshotNameMayEndInPngOfEitherCase) {
+  for (const char* name : {"a.png", "b.PNG", "dir.x/c.Png"}) {
+    const ParseResult r = ParseOptions({"--screenshot", name});
+    EXPECT_TRUE(r.options) << name << ": " << r.error;
+  }
+}
+
+TEST(Options, ContentFolderMustHoldScenesAndListsThem) {
+  EXPECT_EQ(ContentFolderProblem(NC_TEST_FIXTURES), "");
+  EXPECT_THAT(ContentFolderProblem("/no/such/place"),
+              ::testing::HasSubstr("'/no/such/place' does not exist"));
+  EXPECT_THAT(ContentFolderProblem(NC_TEST_FIXTURES "/scenes"),
+              ::testing::HasSubstr("holds no game content"));
+  EXPECT_THAT(SceneNames(NC_TEST_FIXTURES),
+              ::testing::ElementsAre("empty", "three_recorders", "with_coins"));
+  EXPECT_EQ(Printable("a\x1b[2J\xff"), "a\\x1b[2J\\xff");
+}
 
 }  // namespace
 }  // namespace app

@@ -226,4 +226,21 @@ TEST(Bodies, TimeScaleZeroFreezesPhysics) {
 }
 
 }  // namespace
+// Templates under tests/fixtures/templates/bad/ whose values each fit a float but whose
+// products (scale times size, a parent's scale times a position) or kind (a box thinner
+// than Box2D's weld distance, a negative damping) are beyond what Box2D accepts: they
+// step without an assertion, the unplaceable at the origin.
+TEST(Bodies, ExtremeTemplatesStepWithoutTrippingThePhysics) {
+  for (const char* name : {"huge_scaled_box", "far_box", "thin_box", "negative_damping",
+                           "infinite_position"}) {
+    SCOPED_TRACE(name);
+    auto engine = MakeEngine();
+    const Template* tpl = engine->GetContent().GetTemplate(std::string("templates/bad/") + name);
+    ASSERT_NE(tpl, nullptr);
+    SceneObject* o = engine->Instantiate(*tpl, {0, 0, 0});
+    engine->RunFrames(3);
+    EXPECT_NE(o, nullptr);
+  }
+}
+
 }  // namespace platform::test

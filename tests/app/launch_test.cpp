@@ -1,0 +1,110 @@
+// The game binary's way out of launches that cannot do what was asked: each ends with one
+// clear message and a non-zero exit instead of running on or claiming success.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+struct Launch {
+  int exitCode = -1;
+  std::string output;  // stdout and stderr
+};
+
+Launch RunGame(const std::string& args) {
+  const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " NC_TEST_BINARY_DIR
+                              "/nanaclimb " +
+                              args + " 2>&1";
+  Launch l;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return l;
+  std::array<char, 4096> buf;
+  size_t n = 0;
+  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) l.output.append(buf.data(), n);
+  const int status = pclose(pipe);
+  l.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return l;
+}
+
+size_t CountOf(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+class LaunchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(NC_TEST_BINARY_DIR) /
+           ("launch-test-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "data");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // The real content, but with `brokenScene` replaced by a damaged fixture file.
+  std::string AssetsWithBroken(const std::string& brokenScene) {
+    const fs::path real(NC_TEST_ASSETS);
+    const fs::path assets = dir_ / "assets";
+    fs::create_directories(assets / "scenes");
+    for (const auto& e : fs::directory_iterator(real))
+      if (e.path().filename() != "scenes")
+        fs::create_directory_symlink(e.path(), assets / e.path().filename());
+    for (const auto& e : fs::directory_iterator(real / "scenes"))
+      if (e.path().stem() != brokenScene)
+        fs::create_symlink(e.path(), assets / "scenes" / e.path().filename());
+    fs::copy_file(fs::path(NC_TEST_FIXTURES) / "scenes" / "bad" / "double_range.json",
+                  assets / "scenes" / (brokenScene + ".json"));
+    return assets.string();
+  }
+  std::string DataDir() const { return "--data-dir " + (dir_ / "data").string(); }
+
+  fs::path dir_;
+};
+
+TEST_F(LaunchTest, BrokenGameSceneEndsTheAutoplayRunWithOneError) {
+  const std::string assets = AssetsWithBroken("Game");
+  const Launch l = RunGame("--headless --autoplay --seed 3 --assets " + assets + " " + DataDir());
+  EXPECT_EQ(l.exitCode, 1) << l.output;
+  EXPECT_EQ(CountOf(l.output, "cannot load scene 'Game'"), 1u) << l.output.substr(0, 2000);
+}
+
+TEST_F(LaunchTest, SummaryJsonWithoutARunIsAnError) {
+  const fs::path json = dir_ / "runs.json";
+  const Launch l =
+      RunGame("--headless --frames 5 --summary-json " + json.string() + " " + DataDir());
+  EXPECT_EQ(l.exitCode, 1) << l.output;
+  EXPECT_THAT(l.output, HasSubstr("no run took place"));
+  EXPECT_FALSE(fs::exists(json));
+}
+
+TEST_F(LaunchTest, ContentFolderThatIsNotThereIsNamed) {
+  const Launch l =
+      RunGame("--headless --frames 5 --assets " + (dir_ / "nowhere").string() + " " + DataDir());
+  EXPECT_EQ(l.exitCode, 2) << l.output;
+  EXPECT_THAT(l.output, HasSubstr("--assets: content folder '" + (dir_ / "nowhere").string() +
+                                  "' does not exist"));
+  EXPECT_THAT(l.output, ::testing::Not(HasSubstr("ads")));
+}
+
+TEST_F(LaunchTest, UnknownSceneListsTheScenesThereAre) {
+  const Launch l = RunGame("--headless --frames 5 --scene Gmae " + DataDir());
+  EXPECT_EQ(l.exitCode, 2) << l.output;
+  EXPECT_THAT(l.output, HasSubstr("no scene 'Gmae'"));
+  EXPECT_THAT(l.output,
+              HasSubstr("the scenes are: Demo, Game, MainMenu, PreGameBonuses, Settings"));
+}
+
+}  // namespace
+}  // namespace app
