@@ -11,6 +11,8 @@ constexpr int kPrizes = 3;
 constexpr float kFlipSquash = 0.6f;
 // The landed prize pops this much larger, then settles.
 constexpr float kPopScale = 1.3f;
+// The "no prize" picture is drawn this faint: there, but clearly not a win.
+constexpr float kNoPrizeAlpha = 0.45f;
 
 int PrizeOf(BonusKind kind) {
   switch (kind) {
@@ -31,6 +33,8 @@ void BonusReveal::DeclareFields(platform::FieldList<BonusReveal>& f) {
   f.Add("result", &BonusReveal::result);
   f.Add("prizeSprites", &BonusReveal::prizeSprites);
   f.Add("prizeLabels", &BonusReveal::prizeLabels);
+  f.Add("noPrizeSprite", &BonusReveal::noPrizeSprite);
+  f.Add("noPrizeLabel", &BonusReveal::noPrizeLabel);
   f.Add("flips", &BonusReveal::flips);
   f.Add("firstFlipSeconds", &BonusReveal::firstFlipSeconds);
   f.Add("lastFlipSeconds", &BonusReveal::lastFlipSeconds);
@@ -65,8 +69,12 @@ void BonusReveal::Show(BonusKind kind, int32_t) {
   if (kind == BonusKind::None) {
     spinning_ = false;
     done_ = true;
-    if (prizeImage) prizeImage->Object().SetActive(false);
-    if (prizeLabel) prizeLabel->Object().SetActive(false);
+    if (prizeImage) {
+      prizeImage->Object().SetActive(!noPrizeSprite.empty());
+      prizeImage->sprite = noPrizeSprite;
+      prizeImage->color.a = kNoPrizeAlpha;
+    }
+    if (prizeLabel) prizeLabel->SetText(noPrizeLabel);
     if (result) result->SetActive(true);
     return;
   }

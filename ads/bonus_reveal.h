@@ -2,7 +2,8 @@
 // BonusReveal: shows the bonus screen's draw to the player. The prize window flips
 // through the three possible prizes, slowing down like a wheel coming to rest, lands on
 // the one won with a pop and a burst of light, and only then shows the text of what was
-// won. Without a prize (no advertising support) it shows the text at once.
+// won. Without a prize (no advertising support) it shows a faded "no prize" picture and
+// the text at once.
 //
 // It only presents: the draw and the grant are done before it starts (PreGameBonuses).
 // It runs on unscaled time, so it plays the same whatever the time scale.
@@ -30,6 +31,9 @@ class BonusReveal : public platform::Component {
   // score percentage.
   std::vector<std::string> prizeSprites;
   std::vector<std::string> prizeLabels;
+  // Shown, faded, when there is no prize (no advertising support); empty hides the window.
+  std::string noPrizeSprite;
+  std::string noPrizeLabel;
   // Flips of the spin, and the first and the last flip's length in seconds: the flips
   // lengthen evenly from one to the other, so the eye can follow the last ones.
   int flips = 11;

@@ -158,7 +158,7 @@ TEST_F(PreGameBonusesTest, WithoutAdvertisingSupportTheScreenSaysSoAndStillStart
   EXPECT_EQ(TextAt(kResult), "Some errors(");
   EXPECT_EQ(TextAt("Bonus/Panel/PlayButton/Label"), "Play");
   EXPECT_TRUE(ActiveAt(kResult));
-  EXPECT_FALSE(ActiveAt("Bonus/Panel/Prize/Picture"));
+  EXPECT_EQ(TextAt("Bonus/Panel/Prize/Caption"), "No prize this time");
   EXPECT_FALSE(ActiveAt("Bonus/Loading"));
   EXPECT_EQ(PreGameBonuses::moneyPercentsBonus, 0);
   EXPECT_EQ(PreGameBonuses::scorePercentsBonus, 0);
