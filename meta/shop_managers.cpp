@@ -2,6 +2,7 @@
 
 #include "core/constants.h"
 #include "core/radio.h"
+#include "platform/log.h"
 #include "platform/store/store.h"
 
 using Vantorel::Constants;
@@ -24,6 +25,18 @@ bool IsOpenedItem(E id, E defaultItem) {
   return id == defaultItem || platform::Store::Current().GetInt(KeyFor(id)) == 1;
 }
 
+// Whether a stored number names an item of the catalogue. PreGameBonuses is a scene,
+// not a theme.
+bool IsItem(PlayerTypeId id) {
+  return !NameOf(id).empty();
+}
+bool IsItem(SceneName id) {
+  return !NameOf(id).empty() && id != SceneName::PreGameBonuses;
+}
+
+// An old or tampered settings file may hold a number that names no item: it is never
+// handed on (callers index by it), but replaced by the default, which is stored so the
+// file is mended once and the line is logged once.
 template <class E>
 E ActiveItem(const char* key, E defaultItem, bool (*select)(E)) {
   platform::Store& store = platform::Store::Current();
@@ -31,7 +44,13 @@ E ActiveItem(const char* key, E defaultItem, bool (*select)(E)) {
     select(defaultItem);
     return defaultItem;
   }
-  return static_cast<E>(store.GetInt(key));
+  const E stored = static_cast<E>(store.GetInt(key));
+  if (IsItem(stored)) return stored;
+  platform::Log::Error(std::string("stored ") + key + " " +
+                       std::to_string(static_cast<int32_t>(stored)) +
+                       " names no item; using " + std::string(NameOf(defaultItem)));
+  select(defaultItem);
+  return defaultItem;
 }
 
 }  // namespace

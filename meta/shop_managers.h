@@ -13,7 +13,8 @@ class ShopPlayerManager : public platform::Component {
  public:
   static inline PlayerTypeId defaultPlayer = PlayerTypeId::GrannyNurse;
 
-  // The stored active character; selects (and so stores) the default when none is.
+  // The stored active character; selects (and so stores) the default when none is, or
+  // when the stored number names no character (logged).
   static PlayerTypeId GetActivePlayerTypeId();
   // Refused (false, nothing stored) for a character that is not bought. Raises nothing.
   static bool SelectNewActivePlayerTypeId(PlayerTypeId playerTypeId);
@@ -31,7 +32,8 @@ class ShopLvlManager : public platform::Component {
  public:
   static inline SceneName defaultScene = SceneName::Hospital;
 
-  // The stored active theme; selects (stores, and announces) the default when none is.
+  // The stored active theme; selects (stores, and announces) the default when none is,
+  // or when the stored number names no theme (logged).
   static SceneName GetActiveLvlTypeId();
   // Refused for a theme that is not bought; otherwise stores it, then raises
   // OnSelectedNewSceneType.

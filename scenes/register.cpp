@@ -9,6 +9,7 @@
 #include "scenes/game_components.h"
 #include "scenes/menu_components.h"
 #include "scenes/theme_components.h"
+#include "scenes/shop_components.h"
 
 namespace scenes {
 void RegisterSceneComponents() {
@@ -23,5 +24,6 @@ void RegisterSceneComponents() {
   RegisterCoinComponents();
   RegisterThemeComponents();
   RegisterMusicAndBonusComponents();
+  RegisterShopComponents();
 }
 }  // namespace scenes

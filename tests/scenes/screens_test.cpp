@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -12,10 +13,13 @@
 #include "boosters/coin_bonus.h"
 #include "core/game_ui.h"
 #include "core/player_controll.h"
+#include "meta/menu_control.h"
+#include "meta/slider_controller.h"
 #include "platform/ads/house_ads.h"
 #include "platform/engine.h"
 #include "platform/render/display.h"
 #include "platform/store/memory_store.h"
+#include "platform/ui/button.h"
 #include "scenes/register.h"
 
 namespace scenes {
@@ -28,7 +32,9 @@ class ScreensTest : public ::testing::Test {
     RegisterSceneComponents();
     AdsService::SetCurrent(&ads_);
     DisplayConfig dc;
-    dc.headless = true;
+    // Headless by default; NC_SCREENS_WINDOW=1 (under Xvfb) takes the pictures in a real
+    // window instead, to look at what a player's window shows.
+    dc.headless = std::getenv("NC_SCREENS_WINDOW") == nullptr;
     dc.drawEveryFrame = false;
     display_ = Display::Create(engine_, dc);
     ASSERT_NE(display_, nullptr);
@@ -135,6 +141,77 @@ TEST_F(ScreensTest, DeathSummaryWithBonusesFitsThePanel) {
   Shoot("DeathWithBonuses");
   PreGameBonuses::moneyPercentsBonus = 0;
   PreGameBonuses::scorePercentsBonus = 0;
+}
+
+// The shop: each panel, each card state, the low-money, coin and quit panels.
+TEST_F(ScreensTest, ShopPanelsAndCardStates) {
+  store_.SetInt("Silver", 75);
+  store_.SetInt("OPENED_PLAYER_PREFIXMilitary", 1);
+  store_.SetInt("OPENED_PLAYER_PREFIXHeaven", 1);
+  ASSERT_TRUE(engine_.LoadSceneNow("MainMenu"));
+  engine_.RunFrames(3);
+  Shoot("Home");
+  auto* menu = engine_.FindComponent<MenuControl>();
+  ASSERT_NE(menu, nullptr);
+  auto slider = [&](const char* panel) {
+    return engine_.Find(std::string("Canvas/") + panel + "/Panel/Card")
+        ->GetComponent<SliderController>();
+  };
+  auto show = [&](const char* panel, const char* card) {
+    SliderController* s = slider(panel);
+    for (size_t i = 0; i < s->sliderItems.size() && s->sliderItems[s->activeIndex]->Name() != card;
+         ++i)
+      s->ShowNext();
+    engine_.RunFrames(2);
+  };
+
+  menu->OpenLeftPanel();
+  engine_.RunFrames(30);
+  Shoot("ShopGranniesSelected");
+  show("CharactersPanel", "Military");
+  Shoot("ShopGranniesSelect");
+  for (const char* id : {"Default", "GrannyFairy", "GrannyHalloween", "GrandmaDamn", "GrannySky"}) {
+    show("CharactersPanel", id);
+    Shoot(std::string("ShopGranniesBuy_") + id);
+  }
+  menu->OpenLeftPanel();
+  menu->OpenRightPanel();
+  engine_.RunFrames(30);
+  Shoot("ShopLevelsSelected");
+  show("ThemesPanel", "Heaven");
+  Shoot("ShopLevelsSelect");
+  for (const char* id : {"Game", "GameMilitary", "Halloween", "Hell", "Sky"}) {
+    show("ThemesPanel", id);
+    Shoot(std::string("ShopLevelsBuy_") + id);
+  }
+  engine_.Find("Canvas/ThemesPanel/Panel/Controls/BuyButton")
+      ->GetComponent<Button>()
+      ->Click();  // the sky costs 320
+  engine_.RunFrames(3);
+  Shoot("ShopLowMoney");
+  engine_.Find("Canvas/LowMoneyPanel")->SetActive(false);
+  menu->OpenRightPanel();
+  menu->OpenCoinPanel();
+  engine_.RunFrames(30);
+  Shoot("ShopCoinPanel");
+  menu->OpenCoinPanel();
+  menu->OpenBottomPanel();
+  engine_.RunFrames(30);
+  Shoot("QuitPanel");
+}
+
+// Each granny in a run, a second in.
+TEST_F(ScreensTest, EachGrannyClimbs) {
+  for (int id = 0; id < 7; ++id) {
+    store_.SetInt(std::string("OPENED_PLAYER_PREFIX") + std::string(NameOf(PlayerTypeId(id))), 1);
+    store_.SetInt("ActivePlayerTypeId", id);
+    ASSERT_TRUE(engine_.LoadSceneNow("Game"));
+    engine_.RunFrames(70);
+    PlayerControll* player = engine_.FindComponent<PlayerControll>();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->playerId, PlayerTypeId(id));
+    Shoot(std::string("Granny_") + std::string(NameOf(PlayerTypeId(id))));
+  }
 }
 
 }  // namespace

@@ -1,0 +1,121 @@
+#include "obstacles/damn_granny.h"
+
+#include "core/helpers.h"
+#include "level/platform_maker.h"
+#include "obstacles/kill_obj.h"
+#include "obstacles/obstacle_trigger.h"
+#include "obstacles/weapon.h"
+#include "platform/engine.h"
+#include "platform/physics2d.h"
+
+using platform::SceneObject;
+using platform::Vec2;
+using platform::Vec3;
+
+void DamnGranny::DeclareFields(platform::FieldList<DamnGranny>& f) {
+  f.Add("shellSpeed", &DamnGranny::shellSpeed);
+  f.Add("shellPrefabs", &DamnGranny::shellPrefabs);
+  f.Add("shellInitPosition", &DamnGranny::shellInitPosition);
+  f.Add("cdTime", &DamnGranny::cdTime);
+}
+
+ObstacleTrigger* DamnGranny::GetObstacleTrigger() const {
+  return obstacleTrigger_.Get();
+}
+
+void DamnGranny::SetObstacleTrigger(ObstacleTrigger* zone) {
+  obstacleTrigger_ = zone;
+}
+
+void DamnGranny::StartCD() {
+  StartRoutine(CorStartCD());
+}
+
+platform::Routine DamnGranny::CorStartCD() {
+  throwAbilityInCd = true;
+  co_await platform::Wait{cdTime};
+  throwAbilityInCd = false;
+}
+
+SceneObject* DamnGranny::GetNewShell() {
+  std::vector<const platform::Template*> live;
+  for (const auto& t : shellPrefabs)
+    if (t) live.push_back(t.tpl);
+  if (live.empty() || !PlatformMaker::random) return nullptr;
+  const auto index = PlatformMaker::random->Next(0, static_cast<int32_t>(live.size()));
+  const Vec3 at = shellInitPosition ? shellInitPosition->Position() : Object().Position();
+  return GetEngine().Instantiate(*live[static_cast<size_t>(index)], at);
+}
+
+void DamnGranny::MakeShot(SceneObject& target) {
+  StartRoutine(CorStartCD());
+  if (SceneObject* shell = GetNewShell()) StartRoutine(MoveShellToObstacle(shell, &target));
+}
+
+void DamnGranny::MakeEmptyShot() {
+  StartRoutine(CorStartCD());
+  if (SceneObject* shell = GetNewShell()) StartRoutine(MoveShellToEmptyPoint(shell));
+}
+
+Vec2 DamnGranny::Launch(SceneObject& shell, float y, bool& moveInLeftSide) {
+  moveInLeftSide = PlatformMaker::Random().Next(0, 2) == 1;
+  if (moveInLeftSide) {
+    Vec3 s = shell.LocalScale();
+    s.x = -s.x;
+    shell.SetLocalScale(s);
+  }
+  const float e = Helpers::GetScreenBorderX(false) + kBeyondEdge;
+  shell.SetPosition({moveInLeftSide ? e : -e, y, 0});
+  return {moveInLeftSide ? -e : e, y};
+}
+
+bool DamnGranny::StepTowards(SceneObject& shell, Vec2 target) const {
+  const Vec3 at = shell.Position();
+  const Vec2 d = target - at.xy();
+  const float dist = d.Length();
+  if (dist <= kArrival) return false;
+  const float step = shellSpeed * GetEngine().GetTime().deltaTime;
+  const Vec2 next = step >= dist ? target : at.xy() + d * (step / dist);
+  shell.SetPosition({next.x, next.y, 0});
+  return true;
+}
+
+platform::Routine DamnGranny::MoveShellToEmptyPoint(platform::Handle<SceneObject> shellGO) {
+  if (!shellGO) co_return;
+  float y = shellGO->Position().y;
+  if (ObstacleTrigger* zone = obstacleTrigger_.Get())
+    if (const platform::BoxCollider2D* box = zone->Box()) {
+      const platform::Bounds2D b = box->WorldBounds();
+      y = GetEngine().Random().Range(b.min.y, b.max.y);
+    }
+  bool left = false;
+  const Vec2 target = Launch(*shellGO, y, left);
+  while (shellGO && StepTowards(*shellGO, target)) co_await platform::NextFrame{};
+  if (shellGO) GetEngine().Destroy(shellGO.Get());
+}
+
+platform::Routine DamnGranny::MoveShellToObstacle(platform::Handle<SceneObject> shellGO,
+                                                  platform::Handle<SceneObject> obstacle) {
+  if (!shellGO) co_return;
+  bool moveInLeftSide = false;
+  const Vec2 target =
+      Launch(*shellGO, obstacle ? obstacle->Position().y : shellGO->Position().y, moveInLeftSide);
+  platform::Handle<KillObj> obstacleKO = obstacle ? obstacle->GetComponent<KillObj>() : nullptr;
+  bool wasTakedObstacle = false;
+  while (shellGO && obstacle && StepTowards(*shellGO, target)) {
+    if (!wasTakedObstacle) {
+      const float sx = shellGO->Position().x, ox = obstacle->Position().x;
+      if (moveInLeftSide ? ox > sx : ox < sx) {
+        wasTakedObstacle = true;
+        if (obstacleKO) obstacleKO->canKill = false;
+        obstacle->SetParent(shellGO.Get(), true);
+      }
+    }
+    co_await platform::NextFrame{};
+  }
+  if (obstacle) {
+    GetEngine().Destroy(obstacle.Get());
+    ++Weapon::shellHits;
+  }
+  if (shellGO) GetEngine().Destroy(shellGO.Get());
+}

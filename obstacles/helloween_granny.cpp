@@ -1,0 +1,70 @@
+#include "obstacles/helloween_granny.h"
+
+#include <cmath>
+
+#include "core/helpers.h"
+#include "level/platform_maker.h"
+#include "obstacles/obstacle_trigger.h"
+#include "obstacles/weapon.h"
+#include "platform/engine.h"
+
+using platform::SceneObject;
+using platform::Vec3;
+
+void HelloweenGranny::DeclareFields(platform::FieldList<HelloweenGranny>& f) {
+  f.Add("shellPrefabs", &HelloweenGranny::shellPrefabs);
+  f.Add("shellInitPosition", &HelloweenGranny::shellInitPosition);
+  f.Add("cdTime", &HelloweenGranny::cdTime);
+}
+
+ObstacleTrigger* HelloweenGranny::GetObstacleTrigger() const {
+  return obstacleTrigger_.Get();
+}
+
+void HelloweenGranny::SetObstacleTrigger(ObstacleTrigger* zone) {
+  obstacleTrigger_ = zone;
+}
+
+void HelloweenGranny::StartCD() {
+  StartRoutine(CorStartCD());
+}
+
+platform::Routine HelloweenGranny::CorStartCD() {
+  throwAbilityInCd = true;
+  co_await platform::Wait{cdTime};
+  throwAbilityInCd = false;
+}
+
+SceneObject* HelloweenGranny::GetNewShell(Vec3 newPos) {
+  std::vector<const platform::Template*> live;
+  for (const auto& t : shellPrefabs)
+    if (t) live.push_back(t.tpl);
+  if (live.empty()) return nullptr;
+  const auto index = PlatformMaker::Random().Next(0, static_cast<int32_t>(live.size()));
+  return GetEngine().Instantiate(*live[static_cast<size_t>(index)], newPos);
+}
+
+void HelloweenGranny::MakeEmptyShot() {
+  StartRoutine(CorStartCD());
+  const auto left = static_cast<int32_t>(std::trunc(Helpers::GetScreenBorderX(true)));
+  const auto right = static_cast<int32_t>(std::trunc(Helpers::GetScreenBorderX(false)));
+  platform::GameRandom& random = PlatformMaker::Random();
+  // An empty range (a view narrower than a unit) puts the shell straight above.
+  const int32_t dx = right > left ? random.Next(left, right) : 0;
+  const int32_t dy = random.Next(kEmptyMinDy, kEmptyMaxDy + 1);
+  const Vec3 base = shellInitPosition ? shellInitPosition->Position() : Object().Position();
+  if (SceneObject* shell =
+          GetNewShell({base.x + static_cast<float>(dx), base.y + static_cast<float>(dy), 0}))
+    GetEngine().Destroy(shell, kEmptyShell);
+}
+
+void HelloweenGranny::MakeShot(SceneObject& target) {
+  if (target.IsDestroyed()) {
+    MakeEmptyShot();
+    return;
+  }
+  StartRoutine(CorStartCD());
+  if (SceneObject* shell = GetNewShell(target.Position())) GetEngine().Destroy(shell, kShellOnTarget);
+  GetEngine().Destroy(&target, kTargetRemoval);
+  ++Weapon::shellHits;
+}
