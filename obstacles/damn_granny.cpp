@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "level/platform_maker.h"
+#include "meta/sound_effects.h"
 #include "obstacles/kill_obj.h"
 #include "obstacles/obstacle_trigger.h"
 #include "obstacles/weapon.h"
@@ -116,6 +117,7 @@ platform::Routine DamnGranny::MoveShellToObstacle(platform::Handle<SceneObject> 
   if (obstacle) {
     GetEngine().Destroy(obstacle.Get());
     ++Weapon::shellHits;
+    SoundEffects::Play(SoundEffects::kHit);
   }
   if (shellGO) GetEngine().Destroy(shellGO.Get());
 }

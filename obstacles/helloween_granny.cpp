@@ -4,6 +4,7 @@
 
 #include "core/helpers.h"
 #include "level/platform_maker.h"
+#include "meta/sound_effects.h"
 #include "obstacles/obstacle_trigger.h"
 #include "obstacles/weapon.h"
 #include "platform/engine.h"
@@ -67,4 +68,5 @@ void HelloweenGranny::MakeShot(SceneObject& target) {
   if (SceneObject* shell = GetNewShell(target.Position())) GetEngine().Destroy(shell, kShellOnTarget);
   GetEngine().Destroy(&target, kTargetRemoval);
   ++Weapon::shellHits;
+  SoundEffects::Play(SoundEffects::kHit);
 }
