@@ -25,15 +25,21 @@ platform::Routine Addict::Patrolling() {
   leftX = Helpers::GetScreenBorderX(true) + s;
   rightX = Helpers::GetScreenBorderX(false) - s;
   for (;;) {
+    bool moved = false;
     while (Object().Position().x < rightX) {
       Object().Translate({moveSpeed * GetEngine().GetTime().deltaTime, 0, 0});
+      moved = true;
       co_await platform::NextFrame{};
     }
     Mirror();
     while (Object().Position().x > leftX) {
       Object().Translate({-moveSpeed * GetEngine().GetTime().deltaTime, 0, 0});
+      moved = true;
       co_await platform::NextFrame{};
     }
     Mirror();
+    // Between the turning points with no room to move (a collider too wide for the
+    // screen puts leftX beyond rightX): wait a frame rather than turn for ever.
+    if (!moved) co_await platform::NextFrame{};
   }
 }

@@ -2,7 +2,8 @@
 // Addict: patrols an obstacle from one screen edge to the other at moveSpeed units per
 // second, mirrored to face its way. It turns when its centre is the collider's width / 1.5
 // from an edge (the edges taken once, when the patrol starts); one that starts beyond the
-// right turning point heads left at once. The patrol ends with the object.
+// right turning point heads left at once. The patrol ends with the object. One too wide
+// for the screen (its turning points cross) stays where it is, turning every frame.
 #include "platform/component.h"
 #include "platform/content.h"
 #include "platform/handle.h"

@@ -161,6 +161,17 @@ TEST_F(ObstacleTest, APatrolMovesAtItsSpeedAndOneStartingBeyondTheRightPointHead
   EXPECT_NEAR(X(*o), x0 - 1.0f, 0.05f);
 }
 
+TEST_F(ObstacleTest, APatrolTooWideForTheScreenStaysPutInsteadOfHanging) {
+  SpawnCamera();  // edges at +-2.8125; a collider 6 wide puts leftX at 1.19, rightX at -1.19
+  platform::SceneObject* o = SpawnObstacle(
+      {0.5f, 0}, R"({ "type": "Addict", "bc2d": "Obstacle", "moveSpeed": 2 })", "[6, 0.5]");
+  Addict* a = o->GetComponent<Addict>();
+  E().Frame();
+  ASSERT_GT(a->LeftX(), a->RightX());
+  RunSeconds(0.5);
+  EXPECT_FLOAT_EQ(o->Position().x, 0.5f);
+}
+
 // --- falling brick -----------------------------------------------------------------------
 
 class BrickTest : public ObstacleTest {
