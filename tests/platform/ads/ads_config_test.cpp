@@ -107,6 +107,7 @@ TEST(AdsConfig, RejectsTextThatIsNoSettingsObject) {
       {R"({"GAME_AD_ID": "1234567",)", "ads.json: not valid JSON"},
       {R"(["1234567", false])", "ads.json: expected a JSON object at the top level"},
       {"null", "ads.json: expected a JSON object at the top level"},
+      {R"({"GAME_AD_ID": 1e400})", "ads.json: not valid JSON: number overflow"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

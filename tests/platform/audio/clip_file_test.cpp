@@ -116,6 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadClip{"not an object", "[1, 2]", "bad.json: (top): expected an object, got array"},
         BadClip{"too long", R"({"tempo": 20, "tracks": [{"instrument": {}, "notes": ["A4:64"]}]})",
                 "bad.json: tracks: the clip lasts 192.05 s; at most 60 s"},
+        BadClip{"number beyond a double", R"({"tempo": 1e400, "tracks": []})",
+                "bad.json: invalid JSON: number overflow parsing '1e400'"},
+        BadClip{"too deep", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
+                "bad.json: invalid JSON: arrays and objects nest deeper than 64 levels"},
         BadClip{"invalid JSON", "{\"tempo\": 90,\n \"tracks\": [}",
                 "bad.json: invalid JSON: parse error at line 2, column 13: syntax error while "
                 "parsing value - unexpected '}'; expected '[', '{', or a literal"}),
