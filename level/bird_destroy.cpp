@@ -1,6 +1,7 @@
 #include "level/bird_destroy.h"
 
 #include "level/platform.h"
+#include "level/sprite_cycle.h"
 #include "platform/engine.h"
 #include "platform/scene_object.h"
 
@@ -18,5 +19,9 @@ void BirdDestroy::ActionAfterJump() {
   if (const Platform* p = Object().GetComponent<Platform>(); p && p->visiblePlatform)
     if (auto* box = p->visiblePlatform->GetComponent<platform::BoxCollider2D>())
       box->SetTrigger(true);
+  if (look) {
+    if (auto* beat = look->Object().GetComponent<SpriteCycle>()) beat->SetEnabled(false);
+    if (!fallSprite.empty()) look->sprite = fallSprite;
+  }
   GetEngine().Destroy(&Object(), kRemoveDelay);
 }

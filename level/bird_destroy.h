@@ -6,12 +6,15 @@
 //
 // The bird is removed without telling the generator: the generator's entry for it then
 // reads null and is skipped.
+#include <string>
+
 #include "level/i_after_jump.h"
 #include "level/moveing.h"
 #include "platform/component.h"
 #include "platform/content.h"
 #include "platform/handle.h"
 #include "platform/physics2d.h"
+#include "platform/render/sprite_renderer.h"
 
 class BirdDestroy : public platform::Component, public IAfterJump {
  public:
@@ -19,6 +22,10 @@ class BirdDestroy : public platform::Component, public IAfterJump {
   // Not dynamic while the bird flies.
   platform::Handle<platform::Body2D> rb;
   float moveForce = 3.0f;
+  // Its look: once used the wing beat (a SpriteCycle on the look's object) stops and
+  // `fallSprite` shows. Both optional.
+  platform::Handle<platform::SpriteRenderer> look;
+  std::string fallSprite;
 
   static constexpr float kRemoveDelay = 10.0f;
 
@@ -26,6 +33,8 @@ class BirdDestroy : public platform::Component, public IAfterJump {
     f.Add("moveing", &BirdDestroy::moveing);
     f.Add("rb", &BirdDestroy::rb);
     f.Add("moveForce", &BirdDestroy::moveForce);
+    f.Add("look", &BirdDestroy::look);
+    f.Add("fallSprite", &BirdDestroy::fallSprite);
   }
   void ActionAfterJump() override;
 

@@ -1,5 +1,7 @@
 #include "level/show_hid.h"
 
+#include <cmath>
+
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
@@ -19,6 +21,7 @@ platform::Routine ShowHid::SowHid() {
     platform::SceneObject* part = platform ? platform->visiblePlatform.Get() : nullptr;
     // A platform a booster stands in for keeps its part hidden.
     if (part && platform->canJump) part->SetActive(true);
+    cycleStart_ = GetEngine().GetTime().time;
     co_await platform::Wait{timeBeforeHid};
     part = platform ? platform->visiblePlatform.Get() : nullptr;
     if (part) {
@@ -27,4 +30,12 @@ platform::Routine ShowHid::SowHid() {
     }
     co_await platform::Wait{timeBeforeShow};
   }
+}
+
+bool ShowHid::ShownAt(double t) const {
+  if (cycleStart_ < 0) return true;
+  const double period = static_cast<double>(timeBeforeHid) + timeBeforeShow;
+  if (!(period > 0)) return true;
+  const double phase = std::fmod(t - cycleStart_, period);
+  return phase >= 0 && phase < timeBeforeHid;
 }

@@ -27,6 +27,11 @@ class ShowHid : public platform::Component {
   }
   void Start() override;
 
+  // Whether the visible part will be shown at game time `t` (now or later), by the
+  // cycle as it runs; for players that plan a landing.
+  bool ShownAt(double t) const;
+
  private:
   platform::Routine SowHid();
+  double cycleStart_ = -1;  // game time the part was last shown
 };

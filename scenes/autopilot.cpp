@@ -2,14 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "ads/coins_per_ad.h"
+#include "boosters/coin_bonus.h"
 #include "core/border.h"
 #include "core/constants.h"
 #include "core/helpers.h"
 #include "core/player_controll.h"
+#include "level/bird_destroy.h"
+#include "level/moveing.h"
 #include "level/platform.h"
 #include "level/platform_maker.h"
+#include "level/show_hid.h"
 #include "obstacles/brick.h"
 #include "obstacles/kill_obj.h"
 #include "obstacles/obstacle_trigger.h"
@@ -55,7 +61,68 @@ float WrapPeriod() {
   return 2.0f * e + 0.15f;
 }
 
+// Seconds until a body at `feetY` rising at `vy` under gravity `g` comes down to `top`
+// (the apex time when it never gets that high).
+float LandingTime(float vy, float feetY, float top, float g) {
+  const float disc = vy * vy - 2 * g * (top - feetY);
+  return disc < 0 ? vy / g : (vy + std::sqrt(disc)) / g;
+}
+
+// Where a platform's middle will be `t` seconds from now: a moving one goes on along its
+// leg (and no farther than its ends), any other stays.
+float XAt(const Platform& p, float t) {
+  const float x = XOf(p);
+  const Moveing* m = p.Object().GetComponent<Moveing>();
+  if (!m || !m->IsMoveing()) return x;
+  const float start = m->PosBeforeMoveing().x;
+  const float lo = m->MoveRight() ? start : start - m->distance;
+  const float hi = m->MoveRight() ? start + m->distance : start;
+  const float v = (m->moveingLeft ? -1.0f : 1.0f) * std::max(0.0f, m->speed);
+  return std::clamp(x + v * t, std::min(lo, x), std::max(hi, x));
+}
+
+// Whether the character can land on the platform `t` seconds from now: a blinking one
+// must be shown then, a bird that has carried her once carries nobody.
+bool LandableAt(const Platform& p, platform::Engine& engine, float t) {
+  if (const ShowHid* blink = p.Object().GetComponent<ShowHid>())
+    if (!blink->ShownAt(engine.GetTime().time + t)) return false;
+  if (const BirdDestroy* bird = p.Object().GetComponent<BirdDestroy>(); bird && bird->Used())
+    return false;
+  return true;
+}
+
+// The armed deadly boxes near the climb, grown by the character's half body and a
+// margin, so that a path can be tested with the body's middle alone.
+std::vector<platform::Bounds2D> DangerBoxes(const platform::Engine& engine, float minY,
+                                            float maxY) {
+  std::vector<platform::Bounds2D> out;
+  for (const platform::SceneObject* o : engine.FindWithTag(Vantorel::Constants::TAG_OBST_FIRE)) {
+    if (!o->ActiveInHierarchy()) continue;
+    const KillObj* kill = o->GetComponent<KillObj>();
+    const auto* box = o->GetComponent<platform::BoxCollider2D>();
+    if (!kill || !kill->canKill || !box) continue;
+    platform::Bounds2D r = box->WorldBounds();
+    if (r.max.y < minY || r.min.y > maxY) continue;
+    r.min = r.min - platform::Vec2{0.35f, 0.55f};
+    r.max = r.max + platform::Vec2{0.35f, 0.55f};
+    out.push_back(r);
+  }
+  return out;
+}
+
 }  // namespace
+
+bool PathIsClear(const std::vector<platform::Bounds2D>& dangers, platform::Vec3 from, float vy,
+                 float g, float dx, float speed, float tLand) {
+  if (dangers.empty()) return true;
+  for (float t = 0; t <= tLand; t += 0.04f) {
+    const platform::Vec2 p{from.x + std::copysign(std::min(std::abs(dx), speed * t), dx),
+                           from.y + vy * t - 0.5f * g * t * t};
+    for (const platform::Bounds2D& r : dangers)
+      if (r.Contains(p)) return false;
+  }
+  return true;
+}
 
 float WrappedDelta(float fromX, float toX, float period) {
   float d = toX - fromX;
@@ -92,6 +159,10 @@ void Autopilot::ChooseTarget(const PlayerControll& player, float feetY) {
   const float px = player.Object().Position().x;
   const float period = WrapPeriod();
   float bestTop = -1e9f;
+  const Platform* lastHope = nullptr;
+  const float rootY = player.Object().Position().y;
+  const std::vector<platform::Bounds2D> dangers =
+      DangerBoxes(engine_, rootY - 1.0f, rootY + 2 * rise + 1.0f);
   for (const auto& h : maker->platformsInGame) {
     if (!h) continue;
     const Platform& p = *h;
@@ -99,7 +170,15 @@ void Autopilot::ChooseTarget(const PlayerControll& player, float feetY) {
     if (dy < 0.25f || dy > rise - kRiseMargin) continue;
     // Time until the character falls back to the platform's height.
     const float t = (v0 + std::sqrt(v0 * v0 - 2 * g * dy)) / g;
-    if (std::abs(WrappedDelta(px, XOf(p), period)) > speed * t - kRiseMargin) continue;
+    const float dx = WrappedDelta(px, XAt(p, t), period);
+    if (std::abs(dx) > speed * t - kRiseMargin) continue;
+    // The lowest reachable one, landable or not: the last hope when nothing else is.
+    if (!lastHope || TopOf(p) < TopOf(*lastHope)) lastHope = &p;
+    if (!LandableAt(p, engine_, t)) continue;
+    if (!PathIsClear(dangers, player.Object().Position(), v0, g, dx, speed, t)) continue;
+    // Nor beside a danger that the next jump from there would rise into.
+    const platform::Vec3 landing{px + dx, TopOf(p) - FeetOffset(player), 0};
+    if (!PathIsClear(dangers, landing, v0, g, 0, speed, kNextJumpCheck)) continue;
     if (Threatened(p)) continue;
     if (TopOf(p) > bestTop) {
       bestTop = TopOf(p);
@@ -107,6 +186,7 @@ void Autopilot::ChooseTarget(const PlayerControll& player, float feetY) {
     }
   }
   if (!target_) FallBack(player, feetY);
+  if (!target_ && lastHope) target_ = const_cast<Platform*>(lastHope);
   if (target_) {
     const float half = target_->width * 0.5f;
     const float u = static_cast<float>(aim_() % 20001) / 10000.0f - 1.0f;  // -1 .. 1
@@ -123,18 +203,72 @@ void Autopilot::FallBack(const PlayerControll& player, float feetY) {
   // What has left the view is out of play: the character would fall out of it first.
   const platform::Camera* cam = platform::Camera::MainOf(engine_);
   const float lowest = cam ? cam->ViewBottom() : -1e9f;
+  const float g = Gravity(player, engine_);
+  const float vy = player.rb ? player.rb->Velocity().y : 0.0f;
+  const std::vector<platform::Bounds2D> dangers = DangerBoxes(engine_, feetY - 3.0f, feetY + 3.0f);
   float best = 1e9f;
   for (const auto& h : maker->platformsInGame) {
     if (!h) continue;
     const float dy = feetY - TopOf(*h);
     if (dy < -0.05f || TopOf(*h) < lowest) continue;
-    // Prefer close below, then close sideways.
-    const float cost = dy + 0.5f * std::abs(WrappedDelta(px, XOf(*h), period));
+    if (!LandableAt(*h, engine_, LandingTime(vy, feetY, TopOf(*h), g))) continue;
+    // Prefer close below, then close sideways, and by far a landing whose next jump
+    // rises clear of dangers.
+    float cost = dy + 0.5f * std::abs(WrappedDelta(px, XOf(*h), period));
+    const platform::Vec3 landing{XOf(*h), TopOf(*h) - FeetOffset(player), 0};
+    if (!PathIsClear(dangers, landing, player.jumpHeight, g, 0, 0, kNextJumpCheck)) cost += 10.0f;
     if (cost < best) {
       best = cost;
       target_ = h.Get();
     }
   }
+}
+
+std::optional<float> Autopilot::CoinOnTheWay(const PlayerControll& player, float vy, float aimX,
+                                             float tLand) {
+  const float g = Gravity(player, engine_);
+  const float speed = PlayerControll::kKeyStep / engine_.GetTime().fixedDeltaTime;
+  const platform::Vec3 pos = player.Object().Position();
+  const float period = WrapPeriod();
+  std::optional<float> best;
+  float bestDx = 1e9f;
+  for (const platform::SceneObject* o : engine_.FindWithTag(kCoinTag)) {
+    if (!o->ActiveInHierarchy()) continue;
+    const CoinBonus* coin = o->GetComponent<CoinBonus>();
+    if (!coin || coin->WasIteracted()) continue;
+    const platform::Vec3 c = o->Position();
+    // When the body reaches the coin's height on the way up (at the apex if the coin
+    // lies just above it, within the body's half height).
+    const float rise = c.y - pos.y;
+    if (rise < 0 || rise > vy * vy / (2 * g) + kCoinReach) continue;
+    const float disc = vy * vy - 2 * g * rise;
+    const float tCoin = disc < 0 ? vy / g : (vy - std::sqrt(disc)) / g;
+    const float dx = WrappedDelta(pos.x, c.x, period);
+    if (std::abs(dx) - kCoinReach > speed * tCoin) continue;
+    // Only a detour that still leaves time to reach the landing.
+    if (std::abs(WrappedDelta(c.x, aimX, period)) > speed * (tLand - tCoin) - kRiseMargin) continue;
+    if (std::abs(dx) < bestDx) {
+      bestDx = std::abs(dx);
+      best = c.x;
+    }
+  }
+  return best;
+}
+
+float Autopilot::DodgeDangers(const PlayerControll& player, float vy, float dx, float tLand) {
+  const float g = Gravity(player, engine_);
+  const float speed = PlayerControll::kKeyStep / engine_.GetTime().fixedDeltaTime;
+  const platform::Vec3 pos = player.Object().Position();
+  const float t = std::max(tLand, 0.1f);
+  const float apex = vy > 0 ? vy * vy / (2 * g) : 0.0f;
+  const std::vector<platform::Bounds2D> dangers =
+      DangerBoxes(engine_, pos.y - 3.0f, pos.y + apex + 0.5f);
+  if (PathIsClear(dangers, pos, vy, g, dx, speed, t)) return dx;
+  // The way it means to go meets a danger before the landing: the first of straight on,
+  // hard left or hard right that does not.
+  for (const float alt : {0.0f, -speed * t, speed * t})
+    if (PathIsClear(dangers, pos, vy, g, alt, speed, t)) return alt;
+  return dx;
 }
 
 const PlatformMaker* Autopilot::Maker() {
@@ -237,7 +371,13 @@ void Autopilot::Steer() {
 
   bool left = false, right = false;
   if (target_) {
-    const float d = WrappedDelta(pos.x, XOf(*target_) + aimOffset_, WrapPeriod());
+    const float g = Gravity(player, engine_);
+    const float tLand = LandingTime(vy, feetY, TopOf(*target_), g);
+    float aimX = XAt(*target_, tLand) + aimOffset_;
+    if (vy > 0)
+      if (const std::optional<float> coinX = CoinOnTheWay(player, vy, aimX, tLand)) aimX = *coinX;
+    float d = WrappedDelta(pos.x, aimX, WrapPeriod());
+    d = DodgeDangers(player, vy, d, tLand);
     left = d < -kDeadBand;
     right = d > kDeadBand;
   }

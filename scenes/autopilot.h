@@ -5,14 +5,17 @@
 //
 // Plan: at each jump it picks the highest platform it can still reach from the height of
 // that jump (rise of the jump, sideways speed of the keys, across the screen wrap when
-// that is shorter), steers under it and lets the automatic jump do the rest. When it
-// falls past its target it falls back on the nearest platform below that is still in
-// view.
+// that is shorter), steers under it and lets the automatic jump do the rest. A moving
+// platform is met where it will be at the landing; a blinking one only if it will be
+// shown then, a bird only if it has not carried her yet. On the way up it takes a coin
+// when the detour still leaves time for the landing. When it falls past its target it
+// falls back on the nearest platform below that is still in view.
 //
 // Dangers: it throws at the obstacles listed in its weapon's target zone, each once it
 // has seen it for a reaction time, but it overlooks some of them (a seeded chance per
 // obstacle). It steers around the armed obstacles close to it (and from under a
-// falling one) and does not aim for platforms with an armed obstacle on them. Misses,
+// falling one), does not aim for platforms with an armed obstacle on them nor along a
+// path through an armed deadly box, and turns off a path that would meet one. Misses,
 // overlooked dangers and dodges too late are what end its runs.
 //
 // Like a person it does not aim perfectly: at each plan its aim lands off the
@@ -27,6 +30,7 @@
 // allowed (SetRestartAllowed), Restart or now and then (one death in three, drawn from
 // its seeded source) the bonus start, each after a short look at the screen.
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,6 +42,7 @@
 #include "obstacles/obstacle_trigger.h"
 #include "platform/engine.h"
 #include "platform/handle.h"
+#include "platform/physics2d.h"
 
 namespace scenes {
 
@@ -57,6 +62,11 @@ class Autopilot final : public platform::FrameListener {
   static constexpr float kDodgeY = 1.2f;
   static constexpr float kDodgeUnder = 0.8f;
   static constexpr float kDodgeAbove = 4.0f;
+  // How near the body's middle a coin is taken (about half the body plus half a coin).
+  static constexpr float kCoinReach = 0.4f;
+  // Seconds of the next jump's rise from a landing point that must be clear of dangers.
+  static constexpr float kNextJumpCheck = 0.5f;
+  static constexpr const char* kCoinTag = "Coin";
   // Aim spread, in half platform widths (1 = anywhere on the platform).
   float aimError = 1.3f;
 
@@ -80,6 +90,13 @@ class Autopilot final : public platform::FrameListener {
   void SetRestartAllowed(bool allowed) { restartAllowed_ = allowed; }
 
  private:
+  // The x of a coin it can pick up on the rise and still reach its landing at `aimX`
+  // within `tLand` seconds; none when there is no such coin.
+  std::optional<float> CoinOnTheWay(const PlayerControll& player, float vy, float aimX,
+                                    float tLand);
+  // The sideways way `dx` it means to steer until it lands `tLand` seconds from now, or,
+  // when that way meets a danger, a way that does not (straight on, hard left or right).
+  float DodgeDangers(const PlayerControll& player, float vy, float dx, float tLand);
   void ChooseTarget(const PlayerControll& player, float feetY);
   void FallBack(const PlayerControll& player, float feetY);
   void Press(bool left, bool right, bool fire);
@@ -140,5 +157,11 @@ class Autopilot final : public platform::FrameListener {
 // screen side to the other: the direct way or the one through the wrap, whichever is
 // shorter. `period` is the distance the wrap saves (about the screen width).
 float WrappedDelta(float fromX, float toX, float period);
+
+// Whether a jump from `from` (the body's middle) rising at `vy` under gravity `g`,
+// steering `dx` sideways at `speed` until it lands `tLand` seconds later, keeps the
+// body's middle out of every box of `dangers`.
+bool PathIsClear(const std::vector<platform::Bounds2D>& dangers, platform::Vec3 from, float vy,
+                 float g, float dx, float speed, float tLand);
 
 }  // namespace scenes

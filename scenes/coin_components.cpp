@@ -2,7 +2,9 @@
 
 #include "ads/coins_per_ad.h"
 #include "level/bird_destroy.h"
+#include "level/obst_jump_destroy.h"
 #include "level/show_hid.h"
+#include "level/sprite_cycle.h"
 #include "platform/content.h"
 #include "platform/ui/ui_event.h"
 
@@ -13,6 +15,8 @@ void RegisterCoinComponents() {
   r.Register<CoinsPerAd>("CoinsPerAd");
   r.Register<ShowHid>("ShowHid");
   r.Register<BirdDestroy>("BirdDestroy");
+  r.Register<SpriteCycle>("SpriteCycle");
+  r.Register<ObstJumpDestroy>("ObstJumpDestroy");
   platform::RegisterUiOperation<CoinsPerAd>("CoinsPerAd.ShowAd", &CoinsPerAd::ShowAd);
 }
 

@@ -1,11 +1,12 @@
 // Coins for an ad on the home screen: every outcome of the house ad, the balance on the
 // screen, the log line, and presses made before an ad is ready.
 
+#include "ads/coins_per_ad.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "ads/coins_per_ad.h"
 #include "boosters/bank.h"
 #include "run_support.h"
 
@@ -68,8 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         AdCase{"Skip", AdsMode::Skip, 0, "HandleShowAdResult Skipped", false},
         AdCase{"Fail", AdsMode::Fail, 0, "HandleShowAdResult Failed", false},
         AdCase{"NeverReady", AdsMode::NeverReady, 0, "CoinsPerAd: no ad ready yet", true},
-        AdCase{"Unsupported", AdsMode::Unsupported, 0, "CoinsPerAd: ads are not supported",
-               true}),
+        AdCase{"Unsupported", AdsMode::Unsupported, 0, "CoinsPerAd: ads are not supported", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Each press waits on its own and ends in a show request of its own: the first meets

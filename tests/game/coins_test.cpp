@@ -27,9 +27,10 @@ std::string BodyJson(const std::string& tag, int colliders) {
   std::string children;
   for (int i = 0; i < colliders; ++i) {
     if (i) children += ", ";
-    children += R"({ "name": "Part)" + std::to_string(i) + R"(", "tag": ")" + tag +
-                R"(", "position": [0, )" + std::to_string(0.1 * i) +
-                R"(], "components": [ { "type": "BoxCollider2D", "size": [0.5, 0.9], "isTrigger": true } ] })";
+    children +=
+        R"({ "name": "Part)" + std::to_string(i) + R"(", "tag": ")" + tag +
+        R"(", "position": [0, )" + std::to_string(0.1 * i) +
+        R"(], "components": [ { "type": "BoxCollider2D", "size": [0.5, 0.9], "isTrigger": true } ] })";
   }
   return R"({ "name": "Body", "children": [ )" + children + " ] }";
 }
@@ -48,7 +49,9 @@ class CoinTest : public GameFixture {
   }
   void OnMoney(Currency, int32_t amount) { events_.push_back(amount); }
 
-  platform::SceneObject* SpawnCoin(platform::Vec3 at = {}) { return Spawn("test/coin", kCoinJson, at); }
+  platform::SceneObject* SpawnCoin(platform::Vec3 at = {}) {
+    return Spawn("test/coin", kCoinJson, at);
+  }
 
   platform::SceneObject* money_ = nullptr;
   std::vector<int32_t> events_;

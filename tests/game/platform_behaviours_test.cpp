@@ -1,6 +1,6 @@
 // Platform behaviours: the legs and turns of a moving platform and its stop, the blink
-// cycle with its tint on its own material, and the bird's one use with the generator
-// skipping its entry once it is gone.
+// cycle with its tint on its own material, the bird's one use with the generator
+// skipping its entry once it is gone, and the disarm of a syringe tray by a jump off it.
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,11 @@
 #include "level/bird_destroy.h"
 #include "level/moveing.h"
 #include "level/show_hid.h"
+#include "obstacles/kill_obj.h"
 #include "platform/physics2d.h"
 #include "platform/render/material.h"
 #include "platform/render/sprite_renderer.h"
+#include "run_support.h"
 
 namespace game_test {
 namespace {
@@ -32,9 +34,9 @@ struct LegCase {
   const char* name;
   bool moveRight;
   bool needFlip;
-  double at;        // seconds after the start
-  float dx;         // offset from the start point
-  bool mirrored;    // x scale negative
+  double at;      // seconds after the start
+  float dx;       // offset from the start point
+  bool mirrored;  // x scale negative
   bool moveingLeft;
 };
 
@@ -43,9 +45,9 @@ class MoveingLegTest : public BehaviourTest, public ::testing::WithParamInterfac
 // Leg 2, speed 1: out for 2 s, back for 2 s, again.
 TEST_P(MoveingLegTest, GoesOutTurnsAndComesBackToItsStartPoint) {
   const LegCase& c = GetParam();
-  platform::SceneObject* o = SpawnPlatform(
-      "test/moving", std::string(R"({ "type": "Moveing", "needFlip": )") +
-                         (c.needFlip ? "true" : "false") + " }");
+  platform::SceneObject* o =
+      SpawnPlatform("test/moving", std::string(R"({ "type": "Moveing", "needFlip": )") +
+                                       (c.needFlip ? "true" : "false") + " }");
   E().Frame();
   Moveing* m = o->GetComponent<Moveing>();
   m->StartMoveing(c.moveRight ? -2.0f : 2.0f, c.moveRight, 0.0f);
@@ -120,10 +122,10 @@ class BlinkTest : public BehaviourTest {
 
 TEST_F(BlinkTest, ShownTwoSecondsHiddenOneAndTintedOnItsOwnMaterialOnly) {
   platform::LogCapture log;
-  platform::SceneObject* blink = Spawn(
-      "test/blink", With(Visible("Blink"), R"({ "type": "ShowHid", "platform": "Blink" })"));
-  platform::SceneObject* plain = Spawn(
-      "test/plain", With(Visible("Plain"), R"({ "type": "TestTemplateMarker" })"), {2, 0, 0});
+  platform::SceneObject* blink =
+      Spawn("test/blink", With(Visible("Blink"), R"({ "type": "ShowHid", "platform": "Blink" })"));
+  platform::SceneObject* plain =
+      Spawn("test/plain", With(Visible("Plain"), R"({ "type": "TestTemplateMarker" })"), {2, 0, 0});
   E().Frame();  // the blinking starts
   EXPECT_TRUE(log.Contains("Blink"));
   platform::SceneObject* part = blink->FindChild("Visible");
@@ -140,9 +142,9 @@ TEST_F(BlinkTest, ShownTwoSecondsHiddenOneAndTintedOnItsOwnMaterialOnly) {
     bool trigger;
   };
   // Shown 0..2, hidden 2..3, shown 3..5, hidden 5..6; a trigger from the first hiding on.
-  for (const Sample& s : {Sample{1.0, true, false}, Sample{2.5, false, true},
-                          Sample{3.5, true, true}, Sample{5.5, false, true},
-                          Sample{6.5, true, true}}) {
+  for (const Sample& s :
+       {Sample{1.0, true, false}, Sample{2.5, false, true}, Sample{3.5, true, true},
+        Sample{5.5, false, true}, Sample{6.5, true, true}}) {
     RunSeconds(s.until - E().GetTime().time);
     SCOPED_TRACE("at " + std::to_string(s.until) + " s");
     EXPECT_EQ(part->ActiveSelf(), s.shown);
@@ -151,8 +153,8 @@ TEST_F(BlinkTest, ShownTwoSecondsHiddenOneAndTintedOnItsOwnMaterialOnly) {
 }
 
 TEST_F(BlinkTest, APlatformABoosterStandsInForStaysHidden) {
-  platform::SceneObject* blink = Spawn(
-      "test/blink", With(Visible("Blink"), R"({ "type": "ShowHid", "platform": "Blink" })"));
+  platform::SceneObject* blink =
+      Spawn("test/blink", With(Visible("Blink"), R"({ "type": "ShowHid", "platform": "Blink" })"));
   Platform* p = blink->GetComponent<Platform>();
   p->canJump = false;
   p->visiblePlatform->SetActive(false);
@@ -195,7 +197,7 @@ TEST_F(BirdTest, AJumpOffSendsItOnItsWayFallingBlockingNothingAndGoneTenSecondsL
   EXPECT_TRUE(o->FindChild("Visible")->GetComponent<platform::BoxCollider2D>()->IsTrigger());
   RunSeconds(1.0);
   ASSERT_TRUE(h);
-  EXPECT_LT(h->Position().x, x);   // pushed on to the left
+  EXPECT_LT(h->Position().x, x);         // pushed on to the left
   EXPECT_LT(h->Position().y, y - 1.0f);  // and falling
   RunSeconds(8.8);
   EXPECT_TRUE(h);
@@ -231,3 +233,28 @@ TEST_F(BirdTest, TheGeneratorSkipsTheEntryOfABirdThatIsGone) {
 
 }  // namespace
 }  // namespace game_test
+
+namespace run_test {
+namespace {
+
+// The shipped syringe tray under the falling granny: she lands on its top, jumps, and
+// the syringes below are disarmed; the needles never touched her.
+TEST_F(RunFixture, LandingOnTheSyringeTrayDisarmsItsSyringes) {
+  PlayerControll* p = StartGame();
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(RunUntil([p] { return p->rb->Velocity().y < -1.0f; }));
+  const platform::Template* tpl = E().GetContent().GetTemplate("templates/hospital/syringe_tray");
+  ASSERT_NE(tpl, nullptr);
+  const platform::Vec3 at = p->Object().Position();
+  platform::SceneObject* tray = E().Instantiate(*tpl, {at.x, at.y - 0.8f, 0});
+  const KillObj* needles = tray->FindChild("Syringes")->GetComponent<KillObj>();
+  ASSERT_TRUE(needles->canKill);
+  ASSERT_TRUE(RunUntil([p] { return p->rb->Velocity().y > 4.0f; }, 120)) << "no jump off the tray";
+  EXPECT_FALSE(needles->canKill);
+  EXPECT_TRUE(needles->Tumbling());
+  E().RunFrames(30);
+  EXPECT_EQ(PlayerControll::playerState, PlayerState::Alive);
+}
+
+}  // namespace
+}  // namespace run_test
