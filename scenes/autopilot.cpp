@@ -255,7 +255,9 @@ std::optional<float> Autopilot::CoinOnTheWay(const PlayerControll& player, float
   return best;
 }
 
-float Autopilot::DodgeDangers(const PlayerControll& player, float vy, float dx, float tLand) {
+float Autopilot::DodgeDangers(const PlayerControll& player, float vy, float dx, float tLand,
+                              bool& clear) {
+  clear = false;
   const float g = Gravity(player, engine_);
   const float speed = PlayerControll::kKeyStep / engine_.GetTime().fixedDeltaTime;
   const platform::Vec3 pos = player.Object().Position();
@@ -263,7 +265,10 @@ float Autopilot::DodgeDangers(const PlayerControll& player, float vy, float dx, 
   const float apex = vy > 0 ? vy * vy / (2 * g) : 0.0f;
   const std::vector<platform::Bounds2D> dangers =
       DangerBoxes(engine_, pos.y - 3.0f, pos.y + apex + 0.5f);
-  if (PathIsClear(dangers, pos, vy, g, dx, speed, t)) return dx;
+  if (PathIsClear(dangers, pos, vy, g, dx, speed, t)) {
+    clear = true;
+    return dx;
+  }
   // The way it means to go meets a danger before the landing: the first of straight on,
   // hard left or hard right that does not.
   for (const float alt : {0.0f, -speed * t, speed * t})
@@ -370,6 +375,7 @@ void Autopilot::Steer() {
   if (!target_) FallBack(player, feetY);
 
   bool left = false, right = false;
+  bool pathClear = false;
   if (target_) {
     const float g = Gravity(player, engine_);
     const float tLand = LandingTime(vy, feetY, TopOf(*target_), g);
@@ -377,11 +383,13 @@ void Autopilot::Steer() {
     if (vy > 0)
       if (const std::optional<float> coinX = CoinOnTheWay(player, vy, aimX, tLand)) aimX = *coinX;
     float d = WrappedDelta(pos.x, aimX, WrapPeriod());
-    d = DodgeDangers(player, vy, d, tLand);
+    d = DodgeDangers(player, vy, d, tLand, pathClear);
     left = d < -kDeadBand;
     right = d > kDeadBand;
   }
-  if (const int away = Dodge(pos)) {
+  // A threat close by turns it away, unless the way to its landing passes clear of
+  // every armed box (then dodging would only cost the landing).
+  if (const int away = Dodge(pos); away && !pathClear) {
     left = away < 0;
     right = away > 0;
   }
@@ -421,8 +429,8 @@ int Autopilot::Dodge(platform::Vec3 pos) const {
 bool Autopilot::Threatened(const Platform& p) const {
   const float top = TopOf(p), x = XOf(p), period = WrapPeriod();
   for (const Threat& t : threats_)
-    if (!t.falling && std::abs(WrappedDelta(x, t.at.x, period)) < kDodgeX &&
-        t.at.y > top - 0.3f && t.at.y < top + 1.5f)
+    if (!t.falling && std::abs(WrappedDelta(x, t.at.x, period)) < kDodgeX && t.at.y > top - 0.3f &&
+        t.at.y < top + 1.5f)
       return true;
   return false;
 }

@@ -96,7 +96,8 @@ class Autopilot final : public platform::FrameListener {
                                     float tLand);
   // The sideways way `dx` it means to steer until it lands `tLand` seconds from now, or,
   // when that way meets a danger, a way that does not (straight on, hard left or right).
-  float DodgeDangers(const PlayerControll& player, float vy, float dx, float tLand);
+  // `clear` tells whether the way it meant to go was clear.
+  float DodgeDangers(const PlayerControll& player, float vy, float dx, float tLand, bool& clear);
   void ChooseTarget(const PlayerControll& player, float feetY);
   void FallBack(const PlayerControll& player, float feetY);
   void Press(bool left, bool right, bool fire);
