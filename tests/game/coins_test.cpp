@@ -9,9 +9,9 @@
 
 #include "boosters/bank.h"
 #include "boosters/coin_bonus.h"
-#include "meta/music_bg_manager.h"
 #include "core/game_ui.h"
 #include "game_test_support.h"
+#include "meta/music_bg_manager.h"
 #include "platform/ui/ui_element.h"
 #include "run_support.h"
 
@@ -185,7 +185,7 @@ namespace {
 
 class CoinRunTest : public RunFixture {
  protected:
-  // Puts a coin of the scene's look on the character's body and runs one frame.
+  // Puts a coin on the character's body and runs frames until it is picked up.
   void PickUpACoin() {
     platform::SceneObject* shape = E().FindWithTag("PlayerShape").front();
     const platform::Template* tpl = E().GetContent().AddTemplateFromText(
@@ -194,7 +194,15 @@ class CoinRunTest : public RunFixture {
           { "type": "BoxCollider2D", "size": [0.45, 0.45], "isTrigger": true } ] } })");
     ASSERT_NE(tpl, nullptr);
     coin_ = E().Instantiate(*tpl, shape->Position());
-    E().Frame();
+    // A 1/60 s frame may run no fixed step (they come 50 a second): the next one does.
+    ASSERT_TRUE(
+        RunUntil([this] { return !coin_ || coin_->GetComponent<CoinBonus>()->WasIteracted(); }, 3));
+  }
+  void QuietLevel() {
+    PlatformMaker* maker = E().FindComponent<PlatformMaker>();
+    ASSERT_NE(maker, nullptr);
+    maker->createCoinPerPlatform = 0;
+    maker->createObstaclePerPlatform = 0;
   }
   platform::Handle<platform::SceneObject> coin_;
 };
@@ -223,12 +231,20 @@ TEST_F(CoinRunTest, APickedCoinShowsOnTheDisplayWithItsSoundAndFliesToTheMoneyIm
 // The run's count starts from 0 again after a resurrection; the death summary's money
 // bonus counts this life's coins only.
 TEST_F(CoinRunTest, TheRunsCountStartsAgainAfterAResurrectionAndFeedsTheMoneyBonus) {
-  ASSERT_NE(StartGame(), nullptr);
+  // Both runs without the generator's coins (only the test's own are counted) and
+  // obstacles (nothing ends a life early).
+  ASSERT_TRUE(E().LoadSceneNow("Game"));
+  QuietLevel();
+  E().Frame();
   PickUpACoin();
   PickUpACoin();
   EXPECT_EQ(CoinBonus::pickUpedPerSession, 2);
   PreGameBonuses::moneyPercentsBonus = 100;
+  const platform::Handle<PlatformMaker> oldMaker(E().FindComponent<PlatformMaker>());
   Ui()->ResurrectResult(true);
+  // The new scene is in once the old generator is gone; it starts in the next frame.
+  ASSERT_TRUE(RunUntil([&oldMaker] { return !oldMaker; }, 120));
+  QuietLevel();
   E().RunFrames(2);
   ASSERT_NE(Player(), nullptr);
   EXPECT_EQ(CoinBonus::pickUpedPerSession, 0);
