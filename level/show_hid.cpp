@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
+#include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene_object.h"
 
@@ -24,7 +25,7 @@ platform::Routine ShowHid::SowHid() {
     cycleStart_ = GetEngine().GetTime().time;
     co_await platform::Wait{timeBeforeHid};
     part = platform ? platform->visiblePlatform.Get() : nullptr;
-    if (part) {
+    if (part && !BelowView()) {
       part->SetActive(false);
       if (auto* box = part->GetComponent<platform::BoxCollider2D>()) box->SetTrigger(true);
     }
@@ -38,4 +39,17 @@ bool ShowHid::ShownAt(double t) const {
   if (!(period > 0)) return true;
   const double phase = std::fmod(t - cycleStart_, period);
   return phase >= 0 && phase < timeBeforeHid;
+}
+
+void ShowHid::Update() {
+  platform::SceneObject* part = platform ? platform->visiblePlatform.Get() : nullptr;
+  if (part && !part->ActiveSelf() && platform->canJump && BelowView()) part->SetActive(true);
+}
+
+bool ShowHid::BelowView() const {
+  const platform::Camera* cam = platform::Camera::Main();
+  if (!cam || !platform || !platform->visiblePlatform) return false;
+  const auto* box = platform->visiblePlatform->GetComponent<platform::BoxCollider2D>();
+  const float top = box ? box->WorldBounds().max.y : platform->visiblePlatform->Position().y;
+  return top < cam->ViewBottom();
 }

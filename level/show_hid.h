@@ -5,6 +5,8 @@
 // the first hiding on its collider is a trigger: it is still landed on (the automatic
 // jump works on triggers) but no longer blocks bodies. A platform that carries a
 // booster (canJump false) keeps its part hidden: the booster stands in its place.
+// Out of play below the view it stays shown, so the death line that waits there finds it
+// and retires it like any other platform.
 #include "level/platform.h"
 #include "platform/component.h"
 #include "platform/content.h"
@@ -26,6 +28,7 @@ class ShowHid : public platform::Component {
     f.Add("platform", &ShowHid::platform);
   }
   void Start() override;
+  void Update() override;
 
   // Whether the visible part will be shown at game time `t` (now or later), by the
   // cycle as it runs; for players that plan a landing.
@@ -33,5 +36,7 @@ class ShowHid : public platform::Component {
 
  private:
   platform::Routine SowHid();
+  // Whether the visible part lies wholly below the main camera's view.
+  bool BelowView() const;
   double cycleStart_ = -1;  // game time the part was last shown
 };
