@@ -197,7 +197,10 @@ int main(int argc, char** argv) {
   }
   if (!engine.LoadSceneNow(scene)) return 1;
   std::unique_ptr<scenes::Autopilot> autopilot;
-  if (opt.autoplay) autopilot = std::make_unique<scenes::Autopilot>(engine);
+  if (opt.autoplay) {
+    autopilot = std::make_unique<scenes::Autopilot>(engine);
+    autopilot->SetShopping(!opt.noShop);
+  }
   scenes::RunMonitor monitor(engine, opt.seed);
   // Prints each run's summary line as the run ends; true once the wanted runs are done.
   size_t printed = 0;

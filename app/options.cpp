@@ -74,7 +74,7 @@ std::vector<std::string> SceneNames(const std::string& assetsDir) {
 std::string UsageText() {
   return "usage: nanaclimb [--headless] [--frames N | --seconds S] [--scene NAME] [--seed N]\n"
          "                 [--screenshot FILE.png] [--data-dir DIR] [--assets DIR] [--log FILE]\n"
-         "                 [--ads=finish|skip|fail|never-ready|unsupported] [--autoplay]\n"
+         "                 [--ads=finish|skip|fail|never-ready|unsupported] [--autoplay] [--no-shop]\n"
          "                 [--size WxH] [--software] [--summary-json FILE] [--runs K]\n"
          "                 [--theme Game|GameMilitary|Heaven|Hell|Halloween|Hospital|Sky]\n"
          "       nanaclimb --version | --help\n";
@@ -107,6 +107,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--no-shop") {
+      o.noShop = true;
     } else if (a == "--software") {
       o.software = true;
     } else if (a == "--help" || a == "-h") {

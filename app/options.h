@@ -3,7 +3,7 @@
 //
 //   nanaclimb [--headless] [--frames N | --seconds S] [--scene NAME] [--seed N]
 //             [--screenshot FILE.png] [--data-dir DIR] [--assets DIR] [--log FILE]
-//             [--ads=finish|skip|fail|never-ready|unsupported] [--autoplay]
+//             [--ads=finish|skip|fail|never-ready|unsupported] [--autoplay] [--no-shop]
 //             [--size WxH] [--software] [--summary-json FILE] [--runs K] [--theme NAME]
 //   nanaclimb --version | --help
 //
@@ -30,6 +30,8 @@ namespace app {
 struct Options {
   bool headless = false;
   bool autoplay = false;
+  // The autopilot leaves the shop alone (by default it spends its coins there between runs).
+  bool noShop = false;
   std::optional<uint64_t> frames;
   std::optional<double> seconds;
   std::string scene;  // empty: the default start scene

@@ -22,6 +22,10 @@
 #include "platform/ads/ads_service.h"
 #include "platform/physics2d.h"
 #include "platform/render/camera.h"
+#include "boosters/bank.h"
+#include "meta/ad_result.h"
+#include "meta/shop_managers.h"
+#include "meta/slider_controller.h"
 #include "platform/ui/button.h"
 
 namespace scenes {
@@ -283,6 +287,9 @@ const PlatformMaker* Autopilot::Maker() {
 
 void Autopilot::OnSceneLoaded(platform::Engine&, const std::string&) {
   sceneStart_ = engine_.GetTime().unscaledTime;
+  shopStage_ = ShopStage::Choose;
+  shopDone_ = false;
+  shopPressedAt_ = sceneStart_;
   deathSeen_ = -1;
   sawAlive_ = false;
   player_ = nullptr;
@@ -328,7 +335,8 @@ void Autopilot::OnInput(platform::Engine&) {
   const std::string& scene = engine_.SceneName();
   if (scene == Vantorel::Constants::SCENE_MAIN_SCREEN) {
     Press(false, false, false);
-    if (HomeOfferDone()) PressButtonAfter("Canvas/PlayButton", sceneStart_, kMenuPause);
+    if (HomeOfferDone() && ShopDone())
+      PressButtonAfter("Canvas/PlayButton", sceneStart_, kMenuPause);
     return;
   }
   if (scene == Vantorel::Constants::SCENE_SETTINGS) {
@@ -349,9 +357,11 @@ void Autopilot::OnInput(platform::Engine&) {
       deathSeen_ = engine_.GetTime().unscaledTime;
       bonusStart_ = aim_() % kBonusStartEvery == 0;
     }
-    if (restartAllowed_)
-      PressButtonAfter(bonusStart_ ? "Ui/DeadMenu/Panel/BonusButton" : "Ui/DeadMenu/Panel/RestartButton",
-                       deathSeen_, kDeathMenuPause);
+    if (restartAllowed_) {
+      const char* way = bonusStart_ ? "Ui/DeadMenu/Panel/BonusButton" : "Ui/DeadMenu/Panel/RestartButton";
+      if (shopping_ && Affordable()) way = "Ui/DeadMenu/Panel/HomeButton";
+      PressButtonAfter(way, deathSeen_, kDeathMenuPause);
+    }
   }
 }
 
@@ -452,6 +462,80 @@ bool Autopilot::WantsToThrow() {
     if (!it->overlooked && now - it->since >= kReaction) fire = true;
   }
   return fire;
+}
+
+void Autopilot::ReadCatalogue() {
+  const AdResult* shop = engine_.FindComponent<AdResult>();
+  if (!shop) return;
+  catalogue_.clear();
+  for (const auto& c : shop->bospis)
+    if (c) catalogue_.push_back({false, static_cast<int32_t>(c->typeId), c->price, c->Object().Name()});
+  for (const auto& c : shop->boslis)
+    if (c) catalogue_.push_back({true, static_cast<int32_t>(c->typeId), c->price, c->Object().Name()});
+}
+
+const Autopilot::ShopItem* Autopilot::Affordable() const {
+  const int32_t coins = Bank::GetCurrency(Currency::Silver);
+  const ShopItem* best = nullptr;
+  for (const ShopItem& item : catalogue_) {
+    const bool bought = item.theme ? ShopLvlManager::IsOpened(static_cast<SceneName>(item.id))
+                                   : ShopPlayerManager::IsOpened(static_cast<PlayerTypeId>(item.id));
+    if (bought || item.price > coins) continue;
+    if (!best || item.price < best->price) best = &item;
+  }
+  return best;
+}
+
+bool Autopilot::ShopDone() {
+  if (!shopping_ || shopDone_) return true;
+  const double now = engine_.GetTime().unscaledTime;
+  if (now - shopPressedAt_ < kShopPause) return false;
+  const std::string panel = shopTarget_.theme ? "Canvas/ThemesPanel/Panel" : "Canvas/CharactersPanel/Panel";
+  auto press = [&](const std::string& path) {
+    shopPressedAt_ = now;
+    if (platform::SceneObject* o = engine_.Find(path, false))
+      if (auto* b = o->GetComponent<platform::Button>()) {
+        b->Click();
+        return true;
+      }
+    shopDone_ = true;  // a home screen without this control: no shopping here
+    return false;
+  };
+  switch (shopStage_) {
+    case ShopStage::Choose: {
+      ReadCatalogue();
+      const ShopItem* item = Affordable();
+      if (!item) {
+        shopDone_ = true;
+        return true;
+      }
+      shopTarget_ = *item;
+      shopSteps_ = 0;
+      shopStage_ = ShopStage::Browse;
+      press(shopTarget_.theme ? "Canvas/LevelsButton" : "Canvas/GranniesButton");
+      return false;
+    }
+    case ShopStage::Browse: {
+      const platform::SceneObject* cards = engine_.Find(panel + "/Card");
+      const SliderController* slider = cards ? cards->GetComponent<SliderController>() : nullptr;
+      if (!slider || slider->activeIndex < 0 || ++shopSteps_ > 2 * static_cast<int>(slider->sliderItems.size()) + 2) {
+        shopDone_ = true;  // the card is not in this slider
+        return true;
+      }
+      const auto& shown = slider->sliderItems[static_cast<size_t>(slider->activeIndex)];
+      if (shown && shown->Name() == shopTarget_.card) {
+        if (press(panel + "/Controls/BuyButton")) shopStage_ = ShopStage::Close;
+      } else {
+        press(panel + "/NextButton");
+      }
+      return false;
+    }
+    case ShopStage::Close:
+      press(panel + "/CloseButton");
+      shopStage_ = ShopStage::Choose;
+      return false;
+  }
+  return false;
 }
 
 }  // namespace scenes

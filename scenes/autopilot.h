@@ -29,6 +29,13 @@
 // landed, Play on the settings screen, and on the death menu, while restarts are
 // allowed (SetRestartAllowed), Restart or now and then (one death in three, drawn from
 // its seeded source) the bonus start, each after a short look at the screen.
+//
+// The shop (unless SetShopping(false)): on the home screen, before Play, it buys the
+// cheapest granny or level it can afford and has not bought (grannies first on a tie),
+// through the shop's own buttons: it opens the panel, steps the slider with the next
+// arrow to the card, presses Buy (which also selects) and closes the panel; then looks
+// again. It reads the prices from the home screen's catalogue, so after a death it goes
+// Home instead of restarting when its coins now buy something there.
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -88,6 +95,9 @@ class Autopilot final : public platform::FrameListener {
   void OnInput(platform::Engine& engine) override;
   void OnSceneLoaded(platform::Engine& engine, const std::string& name) override;
   void SetRestartAllowed(bool allowed) { restartAllowed_ = allowed; }
+  void SetShopping(bool on) { shopping_ = on; }
+  // Seconds of real time between two presses in the shop (a panel slides in 0.3 s).
+  static constexpr double kShopPause = 0.4;
 
  private:
   // The x of a coin it can pick up on the rise and still reach its landing at `aimX`
@@ -152,6 +162,27 @@ class Autopilot final : public platform::FrameListener {
   bool adDone_ = false;
   // Whether the home screen may be left: the offer, if taken, has ended.
   bool HomeOfferDone();
+
+  // One item of the home screen's catalogue.
+  struct ShopItem {
+    bool theme = false;
+    int32_t id = 0;
+    int32_t price = 0;
+    std::string card;  // the card's object name in its slider
+  };
+  // Reads the catalogue of the home screen (kept for the death menu's choice).
+  void ReadCatalogue();
+  // The cheapest item not bought yet that the balance pays for; null when none.
+  const ShopItem* Affordable() const;
+  // One step of shopping on the home screen; true once there is nothing (more) to buy.
+  bool ShopDone();
+  bool shopping_ = true;
+  std::vector<ShopItem> catalogue_;
+  enum class ShopStage { Choose, Browse, Close } shopStage_ = ShopStage::Choose;
+  ShopItem shopTarget_;
+  int shopSteps_ = 0;
+  double shopPressedAt_ = 0;
+  bool shopDone_ = false;
 };
 
 // Signed shortest sideways way from `fromX` to `toX` for a character that wraps from one

@@ -10,6 +10,7 @@
 #include "core/player_controll.h"
 #include "core/score_manager.h"
 #include "level/platform_maker.h"
+#include "level/show_active_lvl.h"
 #include "obstacles/weapon.h"
 #include "platform/render/camera.h"
 #include "platform/physics2d.h"
@@ -17,29 +18,31 @@
 namespace scenes {
 
 std::string FormatRunSummary(const RunSummary& s) {
-  char buf[480];
+  char buf[560];
   std::snprintf(buf, sizeof buf,
                 "run: seed=%s seconds=%.1f frames=%llu height=%.1f score=%d best=%d coins=%d "
-                "balance=%d platforms=%d shots=%d hits=%d end=%s",
+                "balance=%d platforms=%d shots=%d hits=%d player=%s theme=%s end=%s",
                 s.seed ? std::to_string(*s.seed).c_str() : "clock", s.seconds,
                 static_cast<unsigned long long>(s.frames), s.height, s.score, s.best, s.coins,
-                s.balance, s.platforms, s.shots, s.hits, s.end.c_str());
+                s.balance, s.platforms, s.shots, s.hits, s.player.c_str(), s.theme.c_str(),
+                s.end.c_str());
   std::string line = buf;
   if (!s.cause.empty()) line += " cause=" + s.cause;
   return line;
 }
 
 std::string RunSummaryJson(const RunSummary& s) {
-  char buf[560];
+  char buf[640];
   const std::string cause = s.cause.empty() ? "null" : "\"" + s.cause + "\"";
   std::snprintf(buf, sizeof buf,
                 "{\"seed\": %s, \"seconds\": %.3f, \"frames\": %llu, \"height\": %.3f, "
                 "\"score\": %d, \"best\": %d, \"coins\": %d, \"balance\": %d, \"platforms\": %d, "
-                "\"shots\": %d, \"hits\": %d, \"end\": \"%s\", "
-                "\"cause\": %s}",
+                "\"shots\": %d, \"hits\": %d, \"player\": \"%s\", \"theme\": \"%s\", "
+                "\"end\": \"%s\", \"cause\": %s}",
                 s.seed ? std::to_string(*s.seed).c_str() : "null", s.seconds,
                 static_cast<unsigned long long>(s.frames), s.height, s.score, s.best, s.coins,
-                s.balance, s.platforms, s.shots, s.hits, s.end.c_str(), cause.c_str());
+                s.balance, s.platforms, s.shots, s.hits, s.player.c_str(), s.theme.c_str(),
+                s.end.c_str(), cause.c_str());
   return buf;
 }
 
@@ -85,6 +88,12 @@ RunSummary RunMonitor::Measure() const {
   s.platforms = platforms_;
   s.shots = static_cast<int32_t>(Weapon::throwsMade - throwsAtStart_);
   s.hits = static_cast<int32_t>(Weapon::shellHits - hitsAtStart_);
+  // The granny and the theme in play, as the scene's set-ups chose them (names only: the
+  // enum's names contain no characters that need quoting).
+  if (const PlayerControll* p = engine_.FindComponent<PlayerControll>())
+    s.player = std::string(NameOf(p->playerId));
+  if (const ShowActiveLvl* lvl = engine_.FindComponent<ShowActiveLvl>())
+    s.theme = std::string(NameOf(lvl->ActiveSceneName()));
   return s;
 }
 

@@ -30,12 +30,15 @@ struct RunSummary {
   int32_t platforms = 0;
   int32_t shots = 0;  // throws made in this run
   int32_t hits = 0;   // obstacles removed by this run's shells
+  std::string player;  // the granny's id name ("GrannyNurse"); "" outside a game scene
+  std::string theme;   // the theme in play ("Hospital")
   std::string end = "time";  // "time" or "death"
   std::string cause;         // with end=death: "fell" or "obstacle"
 };
 
 // "run: seed=7 seconds=60.0 frames=3600 height=118.4 score=118 best=118 coins=3
-// balance=41 platforms=131 shots=12 hits=9 end=time" (cause= follows end=death).
+// balance=41 platforms=131 shots=12 hits=9 player=GrannyNurse theme=Hospital end=time"
+// (cause= follows end=death).
 std::string FormatRunSummary(const RunSummary& s);
 // The same fields as one JSON object.
 std::string RunSummaryJson(const RunSummary& s);

@@ -19,6 +19,8 @@
 #include "platform/ui/animator.h"
 #include "platform/ui/ui_element.h"
 #include "run_support.h"
+#include "scenes/autopilot.h"
+#include "scenes/run_monitor.h"
 
 namespace run_test {
 namespace {
@@ -333,6 +335,46 @@ TEST_F(ShopTest, AGrannyBoughtWithTapsClimbsTheNextRunAndAfterARelaunch) {
   StartGame();
   ASSERT_NE(Player(), nullptr);
   EXPECT_EQ(Player()->playerId, PlayerTypeId::Military);
+}
+
+// --- the autopilot in the shop ----------------------------------------------------------
+
+// With 100 coins it buys, through the shop's buttons, the cheapest item first (the
+// classic granny, 30), then the cheapest still affordable (the meadow, 40), and plays
+// with both; told not to shop, it buys nothing.
+TEST_F(ShopTest, TheAutopilotSpendsItsCoinsOnTheCheapestItemsThenPlays) {
+  for (const bool shopping : {true, false}) {
+    SCOPED_TRACE(shopping ? "shopping" : "not shopping");
+    store_.SetInt("Silver", 100);
+    store_.SetInt("OPENED_PLAYER_PREFIXDefault", 0);
+    store_.SetInt("OPENED_PLAYER_PREFIXGame", 0);
+    store_.SetInt("ActivePlayerTypeId", 5);
+    store_.SetInt("ActiveSceneTypeId", 6);
+    UseAds(platform::AdsMode::Unsupported);  // no coins-for-an-ad detour
+    OpenMenu();
+    scenes::Autopilot autopilot(E());
+    autopilot.SetShopping(shopping);
+    scenes::RunMonitor monitor(E(), kSeed);
+    ASSERT_TRUE(RunUntil([&] { return E().SceneName() == "Game"; }, 60 * 20));
+    E().Frame();
+    // The run's summary names the granny and the theme in play.
+    const scenes::RunSummary run = monitor.Current();
+    const std::string who = shopping ? "Default" : "GrannyNurse";
+    const std::string where = shopping ? "Game" : "Hospital";
+    EXPECT_NE(scenes::FormatRunSummary(run).find(" player=" + who + " theme=" + where + " "),
+              std::string::npos)
+        << scenes::FormatRunSummary(run);
+    EXPECT_NE(scenes::RunSummaryJson(run).find("\"player\": \"" + who + "\", \"theme\": \"" + where + "\""),
+              std::string::npos)
+        << scenes::RunSummaryJson(run);
+    EXPECT_EQ(ShopPlayerManager::IsOpened(PlayerTypeId::Default), shopping);
+    EXPECT_EQ(ShopLvlManager::IsOpened(SceneName::Game), shopping);
+    EXPECT_FALSE(ShopPlayerManager::IsOpened(PlayerTypeId::Military));
+    EXPECT_EQ(Bank::GetCurrency(Currency::Silver), shopping ? 30 : 100);
+    ASSERT_NE(Player(), nullptr);
+    EXPECT_EQ(Player()->playerId, shopping ? PlayerTypeId::Default : PlayerTypeId::GrannyNurse);
+    E().DestroyAllObjects();
+  }
 }
 
 // --- small sliders and catalogues --------------------------------------------------------
