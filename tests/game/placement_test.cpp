@@ -403,3 +403,54 @@ TEST_F(PlacementTest, AnObstacleMadeRightAfterABoosterIsClearedWhereItOverlapsTh
 
 }  // namespace
 }  // namespace game_test
+
+namespace game_test {
+namespace {
+
+struct BadListCase {
+  const char* name;
+  const char* component;  // the manager and its list field
+  const char* entry;      // one entry of the list
+  const char* mentions;   // what the message must name
+};
+
+class BadPlacementListTest : public GameFixture,
+                             public ::testing::WithParamInterface<BadListCase> {};
+
+TEST_P(BadPlacementListTest, ABadEntryIsAnErrorNamingTheFileObjectAndField) {
+  const BadListCase& c = GetParam();
+  AddTemplate("test/spring", R"({ "name": "Spring" })");
+  const std::string text = std::string(R"({ "object": { "name": "Managers", "components": [ )") +
+                           c.component + "[ " + c.entry + " ] } ] } }";
+  try {
+    E().GetContent().AddTemplateFromText("test/bad_managers", text);
+    FAIL() << "no error for " << c.entry;
+  } catch (const platform::ContentError& e) {
+    const std::string m = e.what();
+    EXPECT_NE(m.find("test/bad_managers"), std::string::npos) << m;
+    EXPECT_NE(m.find("Managers"), std::string::npos) << m;
+    EXPECT_NE(m.find(c.mentions), std::string::npos) << m;
+  }
+}
+
+constexpr const char* kBoosters = R"({ "type": "BoosterManager", "boosters": )";
+constexpr const char* kObstacles = R"({ "type": "ObstaclesManager", "allObstacles": )";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadPlacementListTest,
+    ::testing::Values(
+        BadListCase{"BoosterWithoutTemplate", kBoosters, R"({ "difficaltLvl": 1 })",
+                    "boosters[0].booster"},
+        BadListCase{"BoosterUnknownKey", kBoosters,
+                    R"({ "difficaltLvl": 1, "booster": "test/spring", "chance": 3 })",
+                    "boosters[0].chance"},
+        BadListCase{"BoosterNotAnObject", kBoosters, R"("test/spring")", "boosters[0]"},
+        BadListCase{"BoosterLevelNotANumber", kBoosters,
+                    R"({ "difficaltLvl": "high", "booster": "test/spring" })",
+                    "boosters[0].difficaltLvl"},
+        BadListCase{"ObstacleWithoutTemplate", kObstacles, R"({ "difficaltLvl": 0 })",
+                    "allObstacles[0].platform"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace game_test
