@@ -207,6 +207,11 @@ TEST_F(ScreensTest, EachGrannyClimbs) {
     store_.SetInt("ActivePlayerTypeId", id);
     ASSERT_TRUE(engine_.LoadSceneNow("Game"));
     engine_.RunFrames(70);
+    // A new window may report a focus change at first, which pauses the run.
+    if (GameUi* ui = engine_.FindComponent<GameUi>(); ui && ui->Paused()) {
+      ui->ContinueGame();
+      engine_.RunFrames(30);
+    }
     PlayerControll* player = engine_.FindComponent<PlayerControll>();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->playerId, PlayerTypeId(id));
