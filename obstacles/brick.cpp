@@ -33,7 +33,7 @@ platform::Routine Brick::MoveDown() {
 void Brick::MoveDangerousIcon() {
   const platform::Camera* cam = platform::Camera::Main();
   if (!cam || !wisualDangerous) return;
-  const float top = cam->Center().y + cam->orthographicSize;
+  const float top = cam->ViewTop();
   const float line = top - wisualDangerousheightOffset;
   const platform::Vec3 at = Object().Position();
   const float d = at.y - line;

@@ -1,6 +1,7 @@
 #include "platform/render/camera.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/engine.h"
@@ -27,10 +28,21 @@ void Unlist(Camera* c) {
 float SafeSize(float orthographicSize) {
   return std::max(orthographicSize, 1e-4f);
 }
+
+// The reference view's shape, width over height.
+constexpr float kReferenceAspect = 9.0f / 16.0f;
+
+// The view's shape, width over height; the reference shape for an empty view.
+float ViewAspect() {
+  const int w = Camera::ScreenWidth(), h = Camera::ScreenHeight();
+  if (w <= 0 || h <= 0) return kReferenceAspect;
+  return static_cast<float>(w) / static_cast<float>(h);
+}
 }  // namespace
 
 void Camera::DeclareFields(FieldList<Camera>& f) {
   f.Add("orthographicSize", &Camera::orthographicSize);
+  f.Add("verticalAnchor", &Camera::verticalAnchor);
   f.Add("backgroundColor", &Camera::backgroundColor);
 }
 
@@ -58,21 +70,25 @@ Camera* Camera::MainOf(const Engine& engine) {
 }
 
 float Camera::PixelsPerUnit() const {
-  return static_cast<float>(ScreenHeight()) / (2.0f * SafeSize(orthographicSize));
-}
-
-float Camera::HalfWidth() const {
-  const int h = ScreenHeight();
-  if (h <= 0) return 0;
-  return SafeSize(orthographicSize) * static_cast<float>(ScreenWidth()) / static_cast<float>(h);
+  return static_cast<float>(ScreenHeight()) / (2.0f * HalfHeight());
 }
 
 float Camera::HalfHeight() const {
-  return SafeSize(orthographicSize);
+  const float size = SafeSize(orthographicSize);
+  const float aspect = ViewAspect();
+  // Taller than the reference: the reference width is kept and the height follows.
+  return aspect < kReferenceAspect ? size * kReferenceAspect / aspect : size;
+}
+
+float Camera::HalfWidth() const {
+  return HalfHeight() * ViewAspect();
 }
 
 Vec2 Camera::Center() const {
-  return Object().Position().xy();
+  const Vec2 p = Object().Position().xy();
+  const float extra = HalfHeight() - SafeSize(orthographicSize);
+  const float anchor = std::isfinite(verticalAnchor) ? Clamp01(verticalAnchor) : 0.5f;
+  return {p.x, p.y + extra * (1.0f - 2.0f * anchor)};
 }
 
 Vec3 Camera::ScreenToWorld(Vec3 p) const {

@@ -2,9 +2,17 @@
 // The camera: an orthographic view of the world's x-y plane.
 //
 // The camera looks along +z at its object's world position; its rotation is not used
-// (a 2D game never turns its camera). `orthographicSize` is half the height of the view
-// in world units, so the default shows 10 units from bottom to top and as much width as
-// the 9:16 view allows (about 5.6 units).
+// (a 2D game never turns its camera).
+//
+// How much of the world it shows: the game is designed for a 9:16 portrait view, and
+// `orthographicSize` is half the height of that reference view (the default shows 10
+// units from bottom to top and 5.625 across). Every screen sees the whole reference
+// view and more along its longer side: a taller screen (a 20:9 phone) sees more height,
+// a wider one (a tablet) more width, so the world's width follows the aspect on screens
+// wider than 9:16 and its height on taller ones. `verticalAnchor` says where the
+// reference view sits in a taller view: 0 at its bottom (the extra height lies above;
+// the game keeps its death line and its character's distance to it this way), 0.5 in
+// its middle, 1 at its top. The reference view is always centred across.
 //
 // The main camera is the first Camera, in the order in which they were enabled, that is
 // active and enabled and belongs to the current engine. It may be absent (null).
@@ -23,6 +31,7 @@ class Engine;
 class Camera : public Component {
  public:
   float orthographicSize = 5.0f;
+  float verticalAnchor = 0.5f;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
 
   static void DeclareFields(FieldList<Camera>& f);
@@ -40,13 +49,16 @@ class Camera : public Component {
   Vec3 ScreenToWorld(Vec3 screenPoint) const;
   // World point to a screen point; z of the result is 0.
   Vec3 WorldToScreen(Vec3 worldPoint) const;
-  // World units per view pixel, and the world rectangle the view shows.
+  // View pixels per world unit, and the world rectangle the view shows: its half
+  // extents and its centre (the object's position, moved up or down by the anchor when
+  // the view is taller than the reference).
   float PixelsPerUnit() const;
   float HalfWidth() const;
   float HalfHeight() const;
   Vec2 Center() const;
-  // The world y of the view's bottom edge.
+  // The world y of the view's bottom and top edges.
   float ViewBottom() const { return Center().y - HalfHeight(); }
+  float ViewTop() const { return Center().y + HalfHeight(); }
 
   // The view's size in pixels (the game's screen size).
   static int ScreenWidth();

@@ -429,7 +429,7 @@ void Display::DrawFrame() {
   const bool bars = view.x != 0 || view.y != 0 || view.w != Screen::WindowWidth() ||
                     view.h != Screen::WindowHeight();
   const auto channel = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); };
-  const Color clear = bars ? sideColor_ : bg;
+  const Color clear = bars ? SideColor() : bg;
   SDL_RenderSetViewport(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, channel(clear.r), channel(clear.g), channel(clear.b), 255);
@@ -456,17 +456,28 @@ void Display::OnDraw(Engine& engine) {
   }
 }
 
+Color Display::SideColor() const {
+  if (sideColor_) return *sideColor_;
+  const Camera* cam = Camera::MainOf(engine_);
+  if (!cam) return {0, 0, 0, 1};
+  constexpr float kShade = 0.82f;
+  const Color bg = cam->backgroundColor;
+  return {Clamp01(bg.r) * kShade, Clamp01(bg.g) * kShade, Clamp01(bg.b) * kShade, 1};
+}
+
 Image Display::Capture() {
   DrawFrame();
-  const ViewRect view = Screen::View();
+  const int w = Screen::WindowWidth(), h = Screen::WindowHeight();
   Image img;
-  if (view.w <= 0 || view.h <= 0) return img;
-  img.width = view.w;
-  img.height = view.h;
-  img.rgba.resize(static_cast<size_t>(view.w) * static_cast<size_t>(view.h) * 4);
-  // With the viewport set to the view, a null rectangle reads exactly the view.
+  if (w <= 0 || h <= 0) return img;
+  img.width = w;
+  img.height = h;
+  img.rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  // The whole target, bars included: what the player sees.
+  SDL_RenderSetViewport(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, nullptr);
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(),
-                           view.w * 4) != 0) {
+                           w * 4) != 0) {
     Log::Error(std::string("cannot read the drawn picture: ") + SDL_GetError());
     return {};
   }

@@ -18,13 +18,16 @@
 //
 // Drawing (OnDraw, each frame): the window is cleared to the side colour, the view to
 // the main camera's background colour, then world renderers and overlay drawers draw
-// (renderer2d.h), then the frame is shown.
+// (renderer2d.h), then the frame is shown. The side colour, where the window is wider
+// (or taller) than the play area, is the scene's backdrop: the main camera's background
+// colour a little darker, so the play area's edges read, unless SetSideColor chose one.
 //
 // The Display keeps screen.h up to date with the drawable size. The last Display created
 // and still open is Display::Active().
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,9 +98,10 @@ class Display final : public FrameListener {
   Engine& GetEngine() const { return engine_; }
   Renderer2D& Renderer() { return *renderer2d_; }
 
-  // Colour of the bars beside (or above and below) the view; the theme's background.
+  // Colour of the bars beside (or above and below) the view: the one set, else the
+  // main camera's background a little darker (black without a camera).
   void SetSideColor(Color c) { sideColor_ = c; }
-  Color SideColor() const { return sideColor_; }
+  Color SideColor() const;
 
   // Windowed: desktop fullscreen on / off. Headless: no effect.
   void ToggleFullscreen();
@@ -106,7 +110,9 @@ class Display final : public FrameListener {
   // pixels, at once. Sizes below 1 are refused (false).
   bool Resize(int width, int height);
 
-  // Draws the current scene now (without showing it) and returns what the view shows.
+  // Draws the current scene now (without showing it) and returns what the window shows,
+  // the bars beside the play area included: an image of the window's (or the offscreen
+  // target's) size in pixels.
   Image Capture();
   // Captures and writes a PNG; false, with an error line naming the path, on failure.
   bool SaveScreenshot(const std::string& path);
@@ -140,7 +146,7 @@ class Display final : public FrameListener {
   SDL_Surface* surface_ = nullptr;  // headless target
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<Renderer2D> renderer2d_;
-  Color sideColor_{0, 0, 0, 1};
+  std::optional<Color> sideColor_;
   std::vector<void*> controllers_;  // SDL_GameController*
   void* sensor_ = nullptr;          // SDL_Sensor*
   bool fingerActive_ = false;

@@ -74,6 +74,11 @@ Renderer2D::Renderer2D(SDL_Renderer* renderer, std::string assetsDir)
 
 Renderer2D::~Renderer2D() = default;
 
+float Renderer2D::UiScale() const {
+  const float k = std::min(static_cast<float>(viewW_) / 540.0f, static_cast<float>(viewH_) / 960.0f);
+  return std::max(k, 1e-6f);
+}
+
 void Renderer2D::BeginFrame(int viewW, int viewH) {
   if ((viewW != viewW_ || viewH != viewH_) && viewW_ != 0) {
     // Every sprite's pixel size changed with the view: rasterise afresh.

@@ -1,7 +1,7 @@
 #pragma once
 // The 2D draw API: what the world renderers and the UI layer draw with.
 //
-// Coordinates: VIEW pixels. The view is the portrait 9:16 game area inside the window
+// Coordinates: VIEW pixels. The view is the portrait play area inside the window
 // (see screen.h); its origin is the view's top-left corner, x grows to the right and y
 // grows DOWN, one unit is one pixel of the drawable (HiDPI pixels, not window points).
 // Everything outside the view is clipped. Game code that thinks in "screen points"
@@ -87,8 +87,9 @@ class Renderer2D {
   // --- the view ---
   int ViewWidth() const { return viewW_; }
   int ViewHeight() const { return viewH_; }
-  // ViewHeight() / 960: the factor from the 540 x 960 reference layout to pixels.
-  float UiScale() const { return static_cast<float>(viewH_) / 960.0f; }
+  // The factor from the 540 x 960 reference layout to pixels: the largest at which the
+  // reference fits the view, min(ViewWidth() / 540, ViewHeight() / 960).
+  float UiScale() const;
 
   // --- shapes ---
   void FillRect(RectF r, Color c);

@@ -11,18 +11,19 @@ int g_windowH = Screen::kDefaultHeight;
 ViewRect g_view{0, 0, Screen::kDefaultWidth, Screen::kDefaultHeight};
 }  // namespace
 
-ViewRect FitPortraitView(int windowW, int windowH) {
+ViewRect FitPlayArea(int windowW, int windowH) {
   if (windowW <= 0 || windowH <= 0) return {};
-  // Integer comparison decides which side limits, so exact 9:16 windows fill completely.
-  int w = windowW, h = windowH;
-  if (static_cast<long long>(windowW) * 16 > static_cast<long long>(windowH) * 9) {
-    w = static_cast<int>(std::lround(windowH * 9.0 / 16.0));
-  } else {
-    h = static_cast<int>(std::lround(windowW * 16.0 / 9.0));
+  // Integer comparisons decide the case, so windows of exactly a limiting shape fill.
+  const long long w = windowW, h = windowH;
+  int vw = windowW, vh = windowH;
+  if (w * kWidestPlayH > h * kWidestPlayW) {
+    vw = static_cast<int>(std::lround(static_cast<double>(windowH) * kWidestPlayW / kWidestPlayH));
+  } else if (w * kTallestPlayH < h * kTallestPlayW) {
+    vh = static_cast<int>(std::lround(static_cast<double>(windowW) * kTallestPlayH / kTallestPlayW));
   }
-  w = std::max(1, std::min(w, windowW));
-  h = std::max(1, std::min(h, windowH));
-  return {(windowW - w) / 2, (windowH - h) / 2, w, h};
+  vw = std::max(1, std::min(vw, windowW));
+  vh = std::max(1, std::min(vh, windowH));
+  return {(windowW - vw) / 2, (windowH - vh) / 2, vw, vh};
 }
 
 namespace Screen {
@@ -30,7 +31,7 @@ namespace Screen {
 void SetWindowSize(int windowW, int windowH) {
   g_windowW = std::max(0, windowW);
   g_windowH = std::max(0, windowH);
-  g_view = FitPortraitView(g_windowW, g_windowH);
+  g_view = FitPlayArea(g_windowW, g_windowH);
 }
 
 int WindowWidth() {

@@ -1,11 +1,13 @@
 #pragma once
-// The screen the game sees: the portrait 9:16 view inside the window.
+// The screen the game sees: the portrait play area inside the window.
 //
-// A phone game is laid out for a tall screen. On a desktop the window can take any
-// shape, so the game view is the largest 9:16 rectangle centred in the window: a wider
-// window gets bars at the sides, a taller one bars above and below. Everything the game
-// calls "the screen" (its size in pixels, screen points, the side edges) is this view,
-// never the window.
+// A phone game fills a portrait screen, whatever its shape: from a tablet (3:4) to the
+// tallest phones (9:21), the play area is the whole window. A window of another shape
+// gets the largest centred rectangle of the nearest of these two shapes: a landscape
+// desktop window a 3:4 portrait area with bars at its sides, a window taller than 9:21
+// bars above and below. Everything the game calls "the screen" (its size in pixels,
+// screen points, the side edges) is this play area ("the view"), never the window; the
+// camera decides how much of the world it shows (camera.h).
 //
 // Units: pixels of the drawable (on a HiDPI display a 540 x 960 point window may be
 // 1080 x 1920 pixels). Three coordinate systems are in use:
@@ -26,9 +28,15 @@ struct ViewRect {
   bool operator==(const ViewRect&) const = default;
 };
 
-// The largest 9:16 rectangle centred in a window of `windowW` x `windowH` pixels. Sizes
-// are rounded to whole pixels; a window without area gives an empty view.
-ViewRect FitPortraitView(int windowW, int windowH);
+// The shapes (width : height) between which the play area fills the window.
+inline constexpr int kWidestPlayW = 3, kWidestPlayH = 4;      // a tablet
+inline constexpr int kTallestPlayW = 9, kTallestPlayH = 21;   // the tallest phones
+
+// The play area in a window of `windowW` x `windowH` pixels: the whole window when its
+// shape lies between the widest and the tallest shape, else the largest centred
+// rectangle of the nearer one. Sizes are rounded to whole pixels; a window without area
+// gives an empty view.
+ViewRect FitPlayArea(int windowW, int windowH);
 
 namespace Screen {
 inline constexpr int kDefaultWidth = 540;

@@ -99,12 +99,28 @@ void SpriteRenderer::DeclareFields(FieldList<SpriteRenderer>& f) {
   DeclareCommonFields(f);
   f.Add("flipX", &SpriteRenderer::flipX);
   f.Add("flipY", &SpriteRenderer::flipY);
+  f.Add("coverView", &SpriteRenderer::coverView);
 }
 
 void SpriteRenderer::Draw(Renderer2D& renderer, const Camera& camera) {
-  if (sprite.empty() || !(size.x > 0) || !(size.y > 0)) return;
+  if (sprite.empty()) return;
   const Vec2 natural = renderer.SpriteSize(sprite);
   if (natural.x <= 0 || natural.y <= 0) return;
+  if (coverView) {
+    const float w = static_cast<float>(renderer.ViewWidth());
+    const float h = static_cast<float>(renderer.ViewHeight());
+    const float k = std::max(w / natural.x, h / natural.y);
+    SpriteStyle style;
+    style.tint = Tint();
+    style.fit = SpriteFit::Stretch;
+    style.flipX = flipX;
+    style.flipY = flipY;
+    const Vec2 drawn{natural.x * k, natural.y * k};
+    renderer.DrawSprite(sprite, {(w - drawn.x) * 0.5f, (h - drawn.y) * 0.5f, drawn.x, drawn.y},
+                        style);
+    return;
+  }
+  if (!(size.x > 0) || !(size.y > 0)) return;
   // Fit the art into `size` keeping its aspect, in world units.
   const float fit = std::min(size.x / natural.x, size.y / natural.y);
   const Placement p = Place(camera, {natural.x * fit, natural.y * fit});

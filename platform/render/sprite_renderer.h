@@ -90,10 +90,14 @@ class WorldRenderer : public Component {
 };
 
 // A sprite: the SVG fitted into `size` (keeping its aspect), centred on the object.
+// With `coverView` it is a full-screen backdrop instead: the art covers the camera's
+// whole view, whatever the screen's shape (keeping its aspect, centred on the view,
+// cropped where the view is of another shape); `size` and the transform are not used.
 class SpriteRenderer : public WorldRenderer {
  public:
   bool flipX = false;
   bool flipY = false;
+  bool coverView = false;
 
   static void DeclareFields(FieldList<SpriteRenderer>& f);
   void Draw(Renderer2D& renderer, const Camera& camera) override;

@@ -13,7 +13,13 @@
 namespace platform {
 
 float UiScale() {
-  return std::max(static_cast<float>(Screen::Height()), 1e-3f) / kUiReferenceHeight;
+  return UiScaleFor(Screen::Width(), Screen::Height());
+}
+
+float UiScaleFor(int viewW, int viewH) {
+  const float k = std::min(static_cast<float>(viewW) / kUiReferenceWidth,
+                           static_cast<float>(viewH) / kUiReferenceHeight);
+  return std::max(k, 1e-3f / kUiReferenceHeight);
 }
 
 RectF UiFrame::Drawn() const {

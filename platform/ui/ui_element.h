@@ -14,9 +14,12 @@
 //     anchor box that the pivot names.
 //   - pivot: the element's own reference point, 0..1 from its bottom-left corner; it is
 //     the centre of the object's scale and the element's world position.
-// Reference pixels become view pixels through UiScale() (view height / 960), so a layout
-// looks the same at every window size: at 1080 x 1920 every offset and size doubles and
-// every element keeps its relative place.
+// Reference pixels become view pixels through UiScale(), the largest factor at which the
+// whole 540 x 960 reference fits the view (the smaller of width / 540 and height / 960),
+// so a layout looks the same at every size: at 1080 x 1920 every offset and size doubles.
+// On a view of another shape the anchors spread the elements to its edges and corners
+// (a 20:9 phone: the top pills at its top corners, the panels in its middle) while the
+// elements keep their size.
 //
 // The object's transform: its local scale (x, y) scales the element and its children
 // about the pivot (what scale tweens use); its local z rotation turns the element's own
@@ -39,9 +42,11 @@ class SceneObject;
 inline constexpr float kUiReferenceWidth = 540.0f;
 inline constexpr float kUiReferenceHeight = 960.0f;
 
-// View pixels per reference pixel: Screen::Height() / 960 (the same as
+// View pixels per reference pixel: UiScaleFor the view's size (the same as
 // Renderer2D::UiScale() while drawing). Never 0: an empty view gives a tiny scale.
 float UiScale();
+// min(viewW / 540, viewH / 960), never 0.
+float UiScaleFor(int viewW, int viewH);
 
 // Where an element lies in the view. `layout` is its rectangle before its own scale (the
 // rectangle its children are laid out in); `mapScale` and `mapOffset` take a layout

@@ -64,10 +64,15 @@ TextStyle UiText::StyleFor(const UiFrame& frame) const {
 
 void UiText::DrawUi(Renderer2D& r, const UiFrame& frame) {
   if (text.empty()) return;
-  TextStyle style = StyleFor(frame);
+  const TextStyle style = FittedStyle(r, frame);
   if (style.sizePx < 1 || style.color.a <= 0) return;
+  r.DrawText(text, frame.Drawn(), style);
+}
+
+TextStyle UiText::FittedStyle(Renderer2D& r, const UiFrame& frame) const {
+  TextStyle style = StyleFor(frame);
   const RectF box = frame.Drawn();
-  if (bestFit && !wrap && box.w > 0 && box.h > 0) {
+  if (!text.empty() && bestFit && !wrap && box.w > 0 && box.h > 0 && style.sizePx >= 1) {
     const Vec2 natural = r.MeasureText(text, style);
     const float k = std::min(
         {1.0f, natural.x > 0 ? box.w / natural.x : 1.0f, natural.y > 0 ? box.h / natural.y : 1.0f});
@@ -77,7 +82,7 @@ void UiText::DrawUi(Renderer2D& r, const UiFrame& frame) {
       style.sizePx = std::max(minPx, std::floor(style.sizePx * k * 0.97f));
     }
   }
-  r.DrawText(text, box, style);
+  return style;
 }
 
 }  // namespace platform

@@ -51,6 +51,9 @@ class UiText : public Component, public UiGraphic {
 
   // The renderer's style for drawing in `frame` (size scaled with the view and the frame).
   TextStyle StyleFor(const UiFrame& frame) const;
+  // The style the text is drawn with in `frame`: StyleFor, made smaller by `bestFit`
+  // where the text would not fit the rectangle.
+  TextStyle FittedStyle(Renderer2D& renderer, const UiFrame& frame) const;
   void DrawUi(Renderer2D& renderer, const UiFrame& frame) override;
 };
 

@@ -6,30 +6,35 @@
 namespace platform::test {
 namespace {
 
-TEST(PortraitView, IsTheLargestCentredNineBySixteenRectangle) {
+TEST(PlayArea, FillsEveryPortraitWindowFromATabletToTheTallestPhone) {
   struct Case {
     int w, h;
     ViewRect view;
   };
   const Case cases[] = {
-      {540, 960, {0, 0, 540, 960}},      // exact phone shape: the whole window
-      {1080, 1920, {0, 0, 1080, 1920}},  // the same at twice the pixels (HiDPI)
-      {1600, 900, {547, 0, 506, 900}},   // wide: bars at the sides
-      {540, 1200, {0, 120, 540, 960}},   // tall: bars above and below
-      {541, 960, {0, 0, 540, 960}},      // one pixel too wide: a 1-pixel bar at the right
-      {0, 0, {0, 0, 0, 0}},              // minimised window
+      {540, 960, {0, 0, 540, 960}},        // the reference 9:16 phone
+      {1080, 1920, {0, 0, 1080, 1920}},    // the same at twice the pixels (HiDPI)
+      {1080, 2400, {0, 0, 1080, 2400}},    // 20:9: fills, no bars
+      {1440, 3200, {0, 0, 1440, 3200}},    // 20:9 at high density
+      {720, 1680, {0, 0, 720, 1680}},      // exactly 21:9
+      {1536, 2048, {0, 0, 1536, 2048}},    // a tablet, exactly 3:4
+      {1280, 720, {370, 0, 540, 720}},     // landscape desktop: a centred 3:4 area
+      {1600, 900, {462, 0, 675, 900}},
+      {901, 1200, {0, 0, 900, 1200}},      // a pixel wider than 3:4: a 1-pixel bar
+      {540, 1400, {0, 70, 540, 1260}},     // taller than 21:9: bars above and below
+      {0, 0, {0, 0, 0, 0}},                // minimised window
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FitPortraitView(c.w, c.h), c.view) << c.w << " x " << c.h;
+    EXPECT_EQ(FitPlayArea(c.w, c.h), c.view) << c.w << " x " << c.h;
   }
 }
 
 TEST(Screen, WindowPixelsMapToTheViewAndScreenPointsFlipY) {
   Screen::SetWindowSize(1600, 900);
-  EXPECT_EQ(Screen::Width(), 506);
+  EXPECT_EQ(Screen::Width(), 675);
   EXPECT_EQ(Screen::Height(), 900);
-  EXPECT_EQ(Screen::WindowToView({547, 10}), (Vec2{0, 10}));
-  EXPECT_EQ(Screen::ViewToWindow({0, 10}), (Vec2{547, 10}));
+  EXPECT_EQ(Screen::WindowToView({462, 10}), (Vec2{0, 10}));
+  EXPECT_EQ(Screen::ViewToWindow({0, 10}), (Vec2{462, 10}));
   EXPECT_EQ(Screen::ViewToScreenPoint({5, 0}), (Vec2{5, 900}));
   EXPECT_EQ(Screen::ScreenPointToView({5, 900}), (Vec2{5, 0}));
   Screen::SetWindowSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
@@ -50,22 +55,52 @@ class CameraTest : public ::testing::Test {
   Camera* camera = nullptr;
 };
 
-TEST_F(CameraTest, ScreenEdgesAreTheViewsForEveryWindowSize) {
+// Orthographic size 5: the 9:16 reference view is 5.625 x 10 units. Taller screens keep
+// its width and see more height; wider ones keep its height and see more width.
+TEST_F(CameraTest, EveryScreenSeesTheReferenceViewAndMoreAlongItsLongerSide) {
   struct Case {
     int w, h;
-    float rightX;  // orthographic size 5: half-height 5, half-width 5 * w / h of the view
+    float halfWidth, halfHeight;
   };
   const Case cases[] = {
-      {540, 960, 5.0f * 540 / 960},
-      {1080, 1920, 5.0f * 540 / 960},
-      {1600, 900, 5.0f * 506 / 900},  // letter-boxed: the view's edge, not the window's
+      {540, 960, 2.8125f, 5.0f},
+      {1080, 1920, 2.8125f, 5.0f},
+      {1080, 2400, 2.8125f, 6.25f},     // 20:9
+      {720, 1680, 2.8125f, 6.5625f},    // 21:9
+      {1536, 2048, 3.75f, 5.0f},        // tablet
+      {1600, 900, 3.75f, 5.0f},         // landscape: its 3:4 play area, not the window
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
     Screen::SetWindowSize(c.w, c.h);
-    EXPECT_NEAR(ScreenBorderX(false), c.rightX, 1e-5) << c.w << " x " << c.h;
-    EXPECT_NEAR(ScreenBorderX(true), -c.rightX, 1e-5) << c.w << " x " << c.h;
-    EXPECT_NEAR(camera->HalfWidth(), c.rightX, 1e-5);
+    EXPECT_NEAR(ScreenBorderX(false), c.halfWidth, 1e-5);
+    EXPECT_NEAR(ScreenBorderX(true), -c.halfWidth, 1e-5);
+    EXPECT_NEAR(camera->HalfWidth(), c.halfWidth, 1e-5);
+    EXPECT_NEAR(camera->HalfHeight(), c.halfHeight, 1e-5);
+    EXPECT_NEAR(camera->PixelsPerUnit(), Screen::Height() / (2 * c.halfHeight), 1e-3);
   }
+}
+
+// The anchor keeps the reference view's bottom, middle or top where it is on a taller
+// screen; the extra height goes to the other side.
+TEST_F(CameraTest, TheVerticalAnchorPlacesTheExtraHeight) {
+  camera->Object().SetPosition({0, 10, -10});
+  Screen::SetWindowSize(1080, 2400);  // half-height 6.25: 2.5 units more than the reference
+  struct Case {
+    float anchor, bottom, top;
+  };
+  const Case cases[] = {{0.0f, 5.0f, 17.5f}, {0.5f, 3.75f, 16.25f}, {1.0f, 2.5f, 15.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.anchor);
+    camera->verticalAnchor = c.anchor;
+    EXPECT_NEAR(camera->ViewBottom(), c.bottom, 1e-4);
+    EXPECT_NEAR(camera->ViewTop(), c.top, 1e-4);
+    EXPECT_NEAR(camera->ScreenToWorld({0, 0, 0}).y, c.bottom, 1e-4);
+    EXPECT_NEAR(camera->ScreenToWorld({1080, 2400, 0}).y, c.top, 1e-4);
+    EXPECT_NEAR(camera->WorldToScreen({0, c.bottom, 0}).y, 0, 1e-2);
+  }
+  Screen::SetWindowSize(540, 960);  // the reference shape: the anchor changes nothing
+  EXPECT_NEAR(camera->ViewBottom(), 5.0f, 1e-5);
 }
 
 TEST_F(CameraTest, ScreenEdgeIsComputedAfreshAtEveryCall) {

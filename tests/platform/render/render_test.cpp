@@ -195,33 +195,45 @@ TEST_F(TiledTest, TilingRepeatsAndWithoutRepeatTheTextureShowsOnce) {
   EXPECT_COLOR(At(img, 0.90f), kBlue);
 }
 
-TEST_F(RenderTest, WideWindowLetterBoxesTheViewWithTheSideColour) {
+TEST_F(RenderTest, LandscapeWindowShowsACentredPlayAreaWithTheBackdropAtItsSides) {
   ASSERT_TRUE(display->Resize(1600, 900));
-  display->SetSideColor({0, 1, 0, 1});
   AddSprite("Red", "art/red.svg", {0, 0, 0});
-  EXPECT_EQ(Screen::Width(), 506);
-  EXPECT_EQ(Screen::Height(), 900);
-  EXPECT_NEAR(ScreenBorderX(false), 5.0f * 506 / 900, 1e-5);
-  const Image img = display->Capture();
-  ASSERT_EQ(img.width, 506) << "a capture shows the view, not the window";
+  EXPECT_EQ(Screen::View(), (ViewRect{462, 0, 675, 900}));
+  EXPECT_NEAR(ScreenBorderX(false), 3.75f, 1e-5);
+  Image img = display->Capture();
+  ASSERT_EQ(img.width, 1600) << "a capture shows the whole window, bars included";
   ASSERT_EQ(img.height, 900);
-  EXPECT_COLOR(img.At(253, 450), kRed);
-  EXPECT_COLOR(img.At(5, 5), kBlack);
-  // The bars: read the whole target through SDL.
-  SDL_Renderer* sdl = display->Renderer().Sdl();
-  SDL_RenderSetViewport(sdl, nullptr);
-  uint32_t px = 0;
-  const SDL_Rect left{10, 450, 1, 1}, right{1590, 450, 1, 1};
-  for (const SDL_Rect& r : {left, right}) {
-    ASSERT_EQ(SDL_RenderReadPixels(sdl, &r, SDL_PIXELFORMAT_ARGB8888, &px, 4), 0);
-    EXPECT_EQ(px, 0xff00ff00u) << "bar at x " << r.x;
+  EXPECT_COLOR(img.At(800, 450), kRed);
+  EXPECT_COLOR(img.At(470, 5), kBlack) << "the camera's background inside the view";
+  // The bars: the camera's background a little darker (not black), unless set.
+  Camera* cam = Camera::Main();
+  ASSERT_NE(cam, nullptr);
+  cam->backgroundColor = {0.5f, 1.0f, 0.5f, 1};
+  img = display->Capture();
+  for (const int x : {10, 1590}) {
+    const Color c = img.At(x, 450);
+    EXPECT_NEAR(c.g, 0.82f, 0.01f) << "bar at x " << x;
+    EXPECT_NEAR(c.r, 0.41f, 0.01f) << "bar at x " << x;
+  }
+  display->SetSideColor({0, 1, 0, 1});
+  EXPECT_COLOR(display->Capture().At(10, 450), (Color{0, 1, 0, 1}));
+}
+
+TEST_F(RenderTest, PortraitWindowsAreFilledAndCapturedAtTheirSize) {
+  for (const auto& [w, h] : {std::pair{1080, 2400}, std::pair{1536, 2048}, std::pair{720, 1600}}) {
+    SCOPED_TRACE(testing::Message() << w << " x " << h);
+    ASSERT_TRUE(display->Resize(w, h));
+    EXPECT_EQ(Screen::View(), (ViewRect{0, 0, w, h}));
+    const Image img = display->Capture();
+    EXPECT_EQ(img.width, w);
+    EXPECT_EQ(img.height, h);
   }
 }
 
-TEST_F(RenderTest, TallWindowPutsBarsAboveAndBelow) {
-  ASSERT_TRUE(display->Resize(540, 1200));
-  EXPECT_EQ(Screen::View(), (ViewRect{0, 120, 540, 960}));
-  EXPECT_NEAR(ScreenBorderX(false), 5.0f * 540 / 960, 1e-5);
+TEST_F(RenderTest, WindowTallerThanTheTallestPhonePutsBarsAboveAndBelow) {
+  ASSERT_TRUE(display->Resize(540, 1400));
+  EXPECT_EQ(Screen::View(), (ViewRect{0, 70, 540, 1260}));
+  EXPECT_NEAR(ScreenBorderX(false), 2.8125f, 1e-5);
 }
 
 class Filler : public OverlayDrawer {

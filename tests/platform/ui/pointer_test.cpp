@@ -162,16 +162,17 @@ TEST_F(PointerTest, TheControlAnswersInTheFrameOfTheRelease) {
 
 TEST_F(PointerTest, WorksWhilePausedAndInALetterboxedWindow) {
   E().GetTime().timeScale = 0;
-  // A wide window: the view (540 x 960) sits in the middle with 230 px bars at the sides.
-  Screen::SetWindowSize(1000, 960);
-  ASSERT_EQ(Screen::View().x, 230);
-  Tap(kOnlyA);  // fed in window pixels through ViewToWindow
+  // A landscape window: the play area (720 x 960, 3:4) sits in the middle with 260 px
+  // bars at the sides; the centred buttons lie 90 px further right in it.
+  Screen::SetWindowSize(1240, 960);
+  ASSERT_EQ(Screen::View(), (ViewRect{260, 0, 720, 960}));
+  Tap(kOnlyA + Vec2{90, 0});  // fed in window pixels through ViewToWindow
   EXPECT_EQ(clicks_, Clicked{"A"});
   clicks_.clear();
   // A press on the side bar, left of the view, hits nothing.
   E().Script().Pointer(Next(), {100, 480}, true);
   E().Frame();
-  Release(kOnlyA);
+  Release(kOnlyA + Vec2{90, 0});
   EXPECT_TRUE(clicks_.empty());
 }
 

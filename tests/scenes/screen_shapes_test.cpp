@@ -1,0 +1,207 @@
+// The game's screens on every screen shape it supports, from a 16:9 phone to a 21:9 one,
+// a tablet and a landscape desktop window: the play area fills the portrait screens, the
+// interface keeps to the screen's corners, long numbers fit their pills, the title fits
+// its ribbon and no control covers the home screen's pieces of the world. The pictures land in the
+// build folder (screens/shapes/*.png) for a person to look at.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/ads/house_ads.h"
+#include "platform/engine.h"
+#include "platform/render/camera.h"
+#include "platform/render/display.h"
+#include "platform/render/screen.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/store/memory_store.h"
+#include "platform/ui/ui_element.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_text.h"
+#include "scenes/register.h"
+
+namespace scenes {
+namespace {
+using namespace platform;
+
+struct Shape {
+  int w, h;
+};
+constexpr Shape kShapes[] = {{540, 960},   {1080, 2400}, {720, 1600},
+                             {720, 1680},  {1536, 2048}, {1280, 720}};
+
+bool Overlap(RectF a, RectF b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+bool Inside(RectF inner, RectF outer, float slack = 0.5f) {
+  return inner.x >= outer.x - slack && inner.y >= outer.y - slack &&
+         inner.x + inner.w <= outer.x + outer.w + slack &&
+         inner.y + inner.h <= outer.y + outer.h + slack;
+}
+
+class ScreenShapesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterSceneComponents();
+    AdsService::SetCurrent(&ads_);
+    DisplayConfig dc;
+    dc.headless = true;
+    dc.drawEveryFrame = false;
+    display_ = Display::Create(engine_, dc);
+    ASSERT_NE(display_, nullptr);
+    dir_ = std::filesystem::path(NC_TEST_BINARY_DIR) / "screens" / "shapes";
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    engine_.DestroyAllObjects();
+    display_.reset();
+    AdsService::SetCurrent(nullptr);
+    Screen::SetWindowSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
+  }
+
+  void Open(const char* scene, Shape s) {
+    ASSERT_TRUE(display_->Resize(s.w, s.h));
+    ASSERT_TRUE(engine_.LoadSceneNow(scene));
+    engine_.RunFrames(5);
+  }
+  std::string Name(const char* scene, Shape s) const {
+    return std::string(scene) + "-" + std::to_string(s.w) + "x" + std::to_string(s.h);
+  }
+  void Shoot(const std::string& name) {
+    const Image img = display_->Capture();
+    EXPECT_EQ(img.width, Screen::WindowWidth()) << name << ": the whole window";
+    EXPECT_EQ(img.height, Screen::WindowHeight()) << name;
+    EXPECT_TRUE(display_->SaveScreenshot((dir_ / (name + ".png")).string()));
+  }
+  SceneObject& At(const char* path) {
+    SceneObject* o = engine_.Find(path);
+    EXPECT_NE(o, nullptr) << path;
+    return *o;
+  }
+  RectF Rect(const char* path) { return FrameOf(At(path)).Drawn(); }
+  // The text's own extent as it is drawn in its rectangle.
+  Vec2 TextExtent(const char* path) {
+    SceneObject& o = At(path);
+    const UiText* t = o.GetComponent<UiText>();
+    EXPECT_NE(t, nullptr) << path;
+    if (!t) return {};
+    const UiFrame frame = FrameOf(o);
+    return display_->Renderer().MeasureText(t->Text(), t->FittedStyle(display_->Renderer(), frame));
+  }
+  // A world sprite's rectangle in view pixels (its art fitted into its size).
+  RectF SpriteRect(const char* path) {
+    SceneObject& o = At(path);
+    const auto* r = o.GetComponent<SpriteRenderer>();
+    const Camera* cam = Camera::Main();
+    EXPECT_TRUE(r && cam) << path;
+    if (!r || !cam) return {};
+    const Vec2 natural = display_->Renderer().SpriteSize(r->sprite);
+    const float k = std::min(r->size.x / natural.x, r->size.y / natural.y);
+    const Vec3 c = o.Position();
+    const Vec3 a = cam->WorldToScreen({c.x - natural.x * k / 2, c.y - natural.y * k / 2, 0});
+    const Vec3 b = cam->WorldToScreen({c.x + natural.x * k / 2, c.y + natural.y * k / 2, 0});
+    const Vec2 va = Screen::ScreenPointToView({a.x, a.y}), vb = Screen::ScreenPointToView({b.x, b.y});
+    return {va.x, vb.y, vb.x - va.x, va.y - vb.y};
+  }
+
+  MemoryStore store_;
+  Store::ScopedCurrent useStore_{store_};
+  HouseAds ads_{AdsMode::Finish};
+  Engine engine_{EngineConfig{NC_TEST_ASSETS, 1.0f / 60.0f}};
+  std::unique_ptr<Display> display_;
+  std::filesystem::path dir_;
+};
+
+TEST_F(ScreenShapesTest, PortraitScreensAreFilledAndLandscapeKeepsAPortraitArea) {
+  for (const Shape s : kShapes) {
+    SCOPED_TRACE(Name("Game", s));
+    Open("Game", s);
+    const ViewRect v = Screen::View();
+    if (s.w < s.h) {
+      EXPECT_EQ(v, (ViewRect{0, 0, s.w, s.h})) << "no bars on a portrait screen";
+    } else {
+      EXPECT_EQ(v.h, s.h);
+      EXPECT_LT(v.w, v.h) << "a portrait play area";
+      EXPECT_EQ(v.x, (s.w - v.w) / 2) << "centred";
+      // The sides show the scene's backdrop colour, darker: not black.
+      const Image img = display_->Capture();
+      const Color side = img.At(2, s.h / 2);
+      EXPECT_GT(side.r + side.g + side.b, 1.5f);
+    }
+    Shoot(Name("Game", s));
+  }
+}
+
+// A 7-digit score and balance fit their opaque pills, the balance clear of its coin, and
+// the pills clear of each other and of the pause button, at the screen's top corners.
+TEST_F(ScreenShapesTest, LongNumbersFitTheirOpaquePillsInTheCorners) {
+  for (const Shape s : kShapes) {
+    SCOPED_TRACE(Name("Hud", s));
+    Open("Game", s);
+    At("Ui/GameMenu/ScoreBadge/Score").GetComponent<UiText>()->SetText("1234567");
+    At("Ui/GameMenu/MoneyBadge/Money").GetComponent<UiText>()->SetText("1234567");
+    // The live score is refreshed on every fixed step; the drawn picture is what counts.
+    for (const char* pill : {"Ui/GameMenu/ScoreBadge", "Ui/GameMenu/MoneyBadge"}) {
+      const UiImage* image = At(pill).GetComponent<UiImage>();
+      ASSERT_NE(image, nullptr);
+      EXPECT_GE(image->color.a, 0.99f) << pill << ": play must not show through";
+    }
+    const RectF score = Rect("Ui/GameMenu/ScoreBadge"), money = Rect("Ui/GameMenu/MoneyBadge");
+    const RectF pause = Rect("Ui/GameMenu/PauseButton");
+    for (const auto& [text, pill] :
+         {std::pair{"Ui/GameMenu/ScoreBadge/Score", score},
+          std::pair{"Ui/GameMenu/MoneyBadge/Money", money}}) {
+      const RectF box = Rect(text);
+      const Vec2 extent = TextExtent(text);
+      EXPECT_LE(extent.x, box.w + 0.5f) << text << " overflows its rectangle";
+      EXPECT_LE(extent.y, box.h + 0.5f) << text;
+      EXPECT_TRUE(Inside(box, pill)) << text << " leaves its pill";
+    }
+    EXPECT_FALSE(Overlap(Rect("Ui/GameMenu/MoneyBadge/Money"), Rect("Ui/GameMenu/MoneyBadge/MoneyImage")));
+    EXPECT_FALSE(Overlap(money, pause));
+    EXPECT_FALSE(Overlap(score, money));
+    const float k = UiScale();
+    EXPECT_NEAR(score.x, 16 * k, 1) << "at the screen's left edge";
+    EXPECT_NEAR(score.y, 16 * k, 1) << "at the screen's top";
+    EXPECT_NEAR(pause.x + pause.w, Screen::Width() - 16 * k, 1) << "at the screen's right edge";
+    // The throw button keeps to the bottom-right corner.
+    const RectF shell = Rect("Ui/GameMenu/ThrowButton");
+    EXPECT_NEAR(shell.y + shell.h, Screen::Height() - 28 * k, 1);
+    Shoot(Name("Hud", s));
+  }
+}
+
+TEST_F(ScreenShapesTest, TheHomeScreenTitleFitsItsRibbonAndNoControlCoversThePieces) {
+  for (const Shape s : kShapes) {
+    SCOPED_TRACE(Name("MainMenu", s));
+    Open("MainMenu", s);
+    // The ribbon's band spans 73 % of the banner (the banner keeps its aspect, 480:200).
+    const RectF banner = Rect("Canvas/TitleBanner");
+    const float bannerW = std::min(banner.w, banner.h * 480.0f / 200.0f);
+    const Vec2 title = TextExtent("Canvas/Title");
+    EXPECT_LE(title.x, bannerW * 0.73f) << "the title runs past its ribbon";
+    // The world's pieces on the home screen (the backdrop aside) lie clear of every
+    // control and read-out of the interface.
+    int pieces = 0;
+    for (const SceneObject* child : At("Main Camera").Children()) {
+      const auto* r = child->GetComponent<SpriteRenderer>();
+      if (!r || r->coverView || !child->ActiveInHierarchy()) continue;
+      ++pieces;
+      const std::string deco = child->Path();
+      const RectF rect = SpriteRect(deco.c_str());
+      EXPECT_GT(rect.w, 0) << deco;
+      for (const SceneObject* ui : At("Canvas").Children()) {
+        if (!ui->ActiveInHierarchy() || !ui->GetComponent<UiElement>()) continue;
+        if (!ui->GetComponent<UiImage>() && !ui->GetComponent<UiText>()) continue;
+        EXPECT_FALSE(Overlap(rect, FrameOf(*ui).Drawn())) << deco << " under " << ui->Path();
+      }
+    }
+    EXPECT_GT(pieces, 0);
+    Shoot(Name("MainMenu", s));
+  }
+}
+
+}  // namespace
+}  // namespace scenes
