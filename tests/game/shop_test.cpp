@@ -242,20 +242,20 @@ TEST_F(ShopTest, PanelsSlideInAndBackOut) {
   auto offsetOf = [&](const char* path) {
     return engine_->Find(path)->GetComponent<platform::UiElement>()->offset;
   };
-  EXPECT_EQ(offsetOf("Canvas/CharactersPanel").x, -600.0f);
+  EXPECT_EQ(offsetOf("Canvas/CharactersPanel").x, -800.0f);
   Tap("Canvas/GranniesButton");
   Settle();
   EXPECT_EQ(offsetOf("Canvas/CharactersPanel").x, 0.0f);
   Tap(P(kCharacters, "CloseButton"));
   Settle();
-  EXPECT_EQ(offsetOf("Canvas/CharactersPanel").x, -600.0f);
+  EXPECT_EQ(offsetOf("Canvas/CharactersPanel").x, -800.0f);
 
   Tap("Canvas/LevelsButton");
   Settle();
   EXPECT_EQ(offsetOf("Canvas/ThemesPanel").x, 0.0f);
   Tap("Canvas/QuitButton");  // covered by the open panel: nothing happens
   Settle();
-  EXPECT_EQ(offsetOf("Canvas/QuitPanel").y, -1000.0f);
+  EXPECT_EQ(offsetOf("Canvas/QuitPanel").y, -1300.0f);
   Tap(P(kThemes, "CloseButton"));
   Settle();
 

@@ -199,6 +199,12 @@ TEST_F(ScreenShapesTest, TheHomeScreenTitleFitsItsRibbonAndNoControlCoversThePie
       }
     }
     EXPECT_GT(pieces, 0);
+    // The shop's closed panels wait wholly beyond the screen's edges.
+    const RectF view{0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+    for (const char* panel : {"Canvas/CharactersPanel", "Canvas/ThemesPanel", "Canvas/QuitPanel",
+                              "Canvas/CoinPanel"}) {
+      EXPECT_FALSE(Overlap(Rect(panel), view)) << panel << " shows while closed";
+    }
     Shoot(Name("MainMenu", s));
   }
 }
