@@ -9,6 +9,7 @@
 #include "core/destroyer.h"
 #include "core/follow_obj.h"
 #include "core/show_active_player.h"
+#include "obstacles/i_make_shot.h"
 #include "obstacles/weapon.h"
 #include "meta/shop_managers.h"
 #include "run_support.h"
@@ -41,6 +42,13 @@ TEST_P(ActivePlayerTest, OnlyTheChosenGrannyIsOnAndEverythingIsWiredToHer) {
   EXPECT_TRUE(p->rb && p->anim && p->weapon);
   EXPECT_NE(p->Object().FindChild("Shape"), nullptr);
   EXPECT_NE(p->Object().FindChild("JumpArea"), nullptr);
+
+  // The throw button throws with her weapon.
+  const int64_t throws = Weapon::throwsMade;
+  ButtonAt("Ui/GameMenu/ThrowButton")->Click();
+  EXPECT_EQ(Weapon::throwsMade, throws + 1);
+  ASSERT_TRUE(p->weapon->shotMaker);
+  EXPECT_TRUE(p->weapon->shotMaker->IsInCD());
 
 }
 
