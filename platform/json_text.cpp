@@ -5,9 +5,43 @@ namespace {
 
 using nlohmann::json;
 
-// Thrown from the parser's callback to stop a value that nests too deep; never leaves
+// Thrown by the depth-limited reader to stop a value that nests too deep; never leaves
 // ParseJsonText.
 struct TooDeep {};
+
+// The library's own document builder with a bound on nesting, checked as each array or
+// object opens. Its events shadow the builder's (the library dispatches on the static
+// type), so the document is built in one pass at the builder's speed. (The library's
+// parse callback would do the same check, but its builder rescans the enclosing object
+// at the end of every nested one: quadratic in the number of keys.)
+class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<json> {
+ public:
+  explicit DepthLimitedBuilder(json& root) : json_sax_dom_parser(root, /*allow_exceptions=*/true) {}
+  bool start_object(std::size_t len) {
+    Open();
+    return json_sax_dom_parser::start_object(len);
+  }
+  bool start_array(std::size_t len) {
+    Open();
+    return json_sax_dom_parser::start_array(len);
+  }
+  bool end_object() {
+    --depth_;
+    return json_sax_dom_parser::end_object();
+  }
+  bool end_array() {
+    --depth_;
+    return json_sax_dom_parser::end_array();
+  }
+
+ private:
+  // `depth_` counts the arrays and objects already open around the one starting.
+  void Open() {
+    if (depth_ >= kMaxJsonDepth) throw TooDeep{};
+    ++depth_;
+  }
+  int depth_ = 0;
+};
 
 // The library's message without its "[json.exception.parse_error.101] " tag.
 std::string LibraryMessage(const json::exception& e) {
@@ -65,16 +99,12 @@ std::string EscapeBytes(std::string_view text) {
 
 JsonTextParse ParseJsonText(std::string_view text, bool allowComments) {
   JsonTextParse result;
-  // `depth` is the number of arrays and objects already open around the one starting.
-  const json::parser_callback_t limitDepth = [](int depth, json::parse_event_t event, json&) {
-    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
-        depth >= kMaxJsonDepth)
-      throw TooDeep{};
-    return true;
-  };
   try {
-    result.value = json::parse(text.begin(), text.end(), limitDepth, /*allow_exceptions=*/true,
-                               allowComments);
+    json value;
+    DepthLimitedBuilder builder(value);
+    json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json,
+                    /*strict=*/true, /*ignore_comments=*/allowComments);
+    result.value = std::move(value);
     result.ok = true;
   } catch (const TooDeep&) {
     result.error = "arrays and objects nest deeper than " + std::to_string(kMaxJsonDepth) +
