@@ -70,9 +70,6 @@ class ScreenShapesTest : public ::testing::Test {
     return std::string(scene) + "-" + std::to_string(s.w) + "x" + std::to_string(s.h);
   }
   void Shoot(const std::string& name) {
-    const Image img = display_->Capture();
-    EXPECT_EQ(img.width, Screen::WindowWidth()) << name << ": the whole window";
-    EXPECT_EQ(img.height, Screen::WindowHeight()) << name;
     EXPECT_TRUE(display_->SaveScreenshot((dir_ / (name + ".png")).string()));
   }
   SceneObject& At(const char* path) {
@@ -119,6 +116,9 @@ TEST_F(ScreenShapesTest, PortraitScreensAreFilledAndLandscapeKeepsAPortraitArea)
     SCOPED_TRACE(Name("Game", s));
     Open("Game", s);
     const ViewRect v = Screen::View();
+    const Image img = display_->Capture();
+    EXPECT_EQ(img.width, s.w) << "the picture is the whole window";
+    EXPECT_EQ(img.height, s.h);
     if (s.w < s.h) {
       EXPECT_EQ(v, (ViewRect{0, 0, s.w, s.h})) << "no bars on a portrait screen";
     } else {
@@ -126,7 +126,6 @@ TEST_F(ScreenShapesTest, PortraitScreensAreFilledAndLandscapeKeepsAPortraitArea)
       EXPECT_LT(v.w, v.h) << "a portrait play area";
       EXPECT_EQ(v.x, (s.w - v.w) / 2) << "centred";
       // The sides show the scene's backdrop colour, darker: not black.
-      const Image img = display_->Capture();
       const Color side = img.At(2, s.h / 2);
       EXPECT_GT(side.r + side.g + side.b, 1.5f);
     }
