@@ -40,6 +40,11 @@ constexpr NameTable<Currency, 2> kCurrencies{{
     {Currency::Gold, "Gold"},
 }};
 
+constexpr NameTable<BoosterMovingType, 2> kMovingTypes{{
+    {BoosterMovingType::LiftingSmall, "LiftingSmall"},
+    {BoosterMovingType::LiftingBig, "LiftingBig"},
+}};
+
 template <class E, size_t N>
 std::string_view Find(const NameTable<E, N>& table, E value) {
   for (const auto& [v, name] : table)
@@ -71,6 +76,9 @@ std::string_view NameOf(PlayerState state) {
 std::string_view NameOf(Currency currency) {
   return Find(kCurrencies, currency);
 }
+std::string_view NameOf(BoosterMovingType type) {
+  return Find(kMovingTypes, type);
+}
 
 bool ParseEnum(std::string_view name, PlayerTypeId& out) {
   return Parse(kPlayers, name, out);
@@ -83,4 +91,7 @@ bool ParseEnum(std::string_view name, PlayerState& out) {
 }
 bool ParseEnum(std::string_view name, Currency& out) {
   return Parse(kCurrencies, name, out);
+}
+bool ParseEnum(std::string_view name, BoosterMovingType& out) {
+  return Parse(kMovingTypes, name, out);
 }

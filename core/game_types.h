@@ -36,13 +36,18 @@ enum class PlayerState : int32_t { Alive = 0, Dead = 1, Invulnerable = 2 };
 // Every credit, payment and display uses Silver; Gold is declared only.
 enum class Currency : int32_t { Silver = 0, Gold = 1 };
 
+// The two kinds of lifting booster; each kind has one mover in the game scene.
+enum class BoosterMovingType : int32_t { LiftingSmall = 0, LiftingBig = 1 };
+
 // The name of a value; "" for a value outside the enumeration.
 std::string_view NameOf(PlayerTypeId id);
 std::string_view NameOf(SceneName name);
 std::string_view NameOf(PlayerState state);
 std::string_view NameOf(Currency currency);
+std::string_view NameOf(BoosterMovingType type);
 
 bool ParseEnum(std::string_view name, PlayerTypeId& out);
 bool ParseEnum(std::string_view name, SceneName& out);
 bool ParseEnum(std::string_view name, PlayerState& out);
 bool ParseEnum(std::string_view name, Currency& out);
+bool ParseEnum(std::string_view name, BoosterMovingType& out);

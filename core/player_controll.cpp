@@ -6,6 +6,9 @@
 
 #include "ads/pre_game_bonuses.h"
 #include "boosters/bank.h"
+#include "boosters/booster_moving.h"
+#include "boosters/booster_tally.h"
+#include "boosters/lifting_up.h"
 #include "boosters/coin_bonus.h"
 #include "core/constants.h"
 #include "core/game_ui.h"
@@ -23,6 +26,7 @@ void PlayerControll::DeclareFields(platform::FieldList<PlayerControll>& f) {
   f.Add("gameUi", &PlayerControll::gameUi);
   f.Add("playerId", &PlayerControll::playerId);
   f.Add("anim", &PlayerControll::anim);
+  f.Add("boosterMoving", &PlayerControll::boosterMoving);
   f.Add("weapon", &PlayerControll::weapon);
   f.Add("invulnerabilityEffect", &PlayerControll::invulnerabilityEffect);
   f.Add("liftingItem", &PlayerControll::liftingItem);
@@ -131,6 +135,8 @@ platform::Routine PlayerControll::FlipCd() {
 
 bool PlayerControll::Jump(float addForce) {
   if (jumpInCd || playerState == PlayerState::Dead || !rb || rb->Velocity().y > 0) return false;
+  // A kinematic body would keep the speed forever and rise on its own through the lift.
+  if (rb->Type() != platform::BodyType::Dynamic) return false;
   rb->SetVelocity({rb->Velocity().x, addForce});
   jumpInCd = true;
   CallLater(&PlayerControll::jumpInCdTrue, kJumpCooldown);
@@ -218,6 +224,97 @@ std::string PlayerControll::TryApplyScoreBonus() {
 
 void PlayerControll::StopFallingDown() {
   if (playerState == PlayerState::Dead && rb) rb->SetType(platform::BodyType::Static);
+}
+
+void PlayerControll::EnableInvulnerability(float timeForApply) {
+  if (isInvulnerability) StopRoutine(invulnerabilityCor);
+  invulnerabilityCor = StartRoutine(DisableInvulnerability(timeForApply));
+}
+
+platform::Routine PlayerControll::DisableInvulnerability(float timeToAppl) {
+  if (invulnerabilityEffect) invulnerabilityEffect->SetActive(true);
+  isInvulnerability = true;
+  float remaining = kBlinkPhase;
+  const float interval = kBlinkInterval;
+  if (timeToAppl - kBlinkPhase > 0) {
+    co_await platform::Wait{timeToAppl - kBlinkPhase};
+  } else {
+    co_await platform::NextFrame{};
+  }
+  bool visible = true;
+  while (remaining > 0) {
+    visible = !visible;
+    if (invulnerabilityEffect) invulnerabilityEffect->SetActive(visible);
+    remaining -= interval;
+    co_await platform::Wait{interval};
+  }
+  isInvulnerability = false;
+  invulnerabilityCor = {};
+  if (invulnerabilityEffect) invulnerabilityEffect->SetActive(false);
+}
+
+void PlayerControll::BigSpringAnimation() {
+  isBigSpringAnim = true;
+  StartRoutine(Rotate(kSpinSeconds));
+}
+
+platform::Routine PlayerControll::Rotate(float duration) {
+  const Vec3 start = Object().LocalEuler();
+  const float endZ = start.z + kSpinDegrees;
+  float t = 0;
+  for (;;) {
+    if (t >= duration) {
+      isBigSpringAnim = false;
+      co_return;
+    }
+    t += GetEngine().GetTime().deltaTime;
+    const float w = duration > 0 ? std::clamp(t / duration, 0.0f, 1.0f) : 1.0f;
+    const float z = std::fmod(platform::Lerp(start.z, endZ, w), 360.0f);
+    Object().SetLocalEuler({start.x, start.y, z});
+    co_await platform::NextFrame{};
+  }
+}
+
+void PlayerControll::EndBigSpringAnimation() {
+  if (anim) anim->SetBool("BigSpringAnimation", false);
+}
+
+void PlayerControll::LiftingUp(::LiftingUp& liftingUp) {
+  if (isLiftingUp) return;
+  BoosterMoving* mover = nullptr;
+  for (const auto& m : boosterMoving)
+    if (m && m->movingType == liftingUp.movingType) {
+      mover = m.Get();
+      break;
+    }
+  if (!mover) {
+    platform::Log::Error("PlayerControll: no lift mover of kind " +
+                         std::string(NameOf(liftingUp.movingType)) + " in boosterMoving");
+    return;
+  }
+  isLiftingUp = true;
+  BoosterTally::Add(liftingUp.movingType == BoosterMovingType::LiftingBig
+                       ? BoosterTally::kLiftBig
+                       : BoosterTally::kLiftSmall);
+  EnableInvulnerability(mover->movingTime + kLiftExtraInvulnerability);
+  LiftingEffects(true);
+  if (rb) {
+    rb->SetVelocity({0, 0});
+    rb->SetType(platform::BodyType::Kinematic);
+  }
+  mover->StartMoving(*this, liftingUp);
+}
+
+void PlayerControll::LiftingEnd() {
+  LiftingEffects(false);
+  if (rb) rb->SetType(platform::BodyType::Dynamic);
+  Jump(jumpHeight);
+  isLiftingUp = false;
+}
+
+void PlayerControll::LiftingEffects(bool showOrHih) {
+  if (liftingItem) liftingItem->SetActive(showOrHih);
+  if (anim) anim->SetBool("isLifting", showOrHih);
 }
 
 void AutoJump::OnTriggerStay(platform::BoxCollider2D& other) {

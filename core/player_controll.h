@@ -24,7 +24,9 @@
 #include "platform/routine.h"
 #include "platform/ui/animator.h"
 
+class BoosterMoving;
 class GameUi;
+class LiftingUp;
 class Weapon;
 
 class PlayerControll : public platform::Component {
@@ -34,6 +36,8 @@ class PlayerControll : public platform::Component {
   platform::Handle<GameUi> gameUi;
   PlayerTypeId playerId = PlayerTypeId::Default;
   platform::Handle<platform::Animator> anim;
+  // The lift movers, one per kind; set by the scene's character set-up.
+  std::vector<platform::Handle<BoosterMoving>> boosterMoving;
   platform::Handle<Weapon> weapon;
   platform::Handle<platform::SceneObject> invulnerabilityEffect;
   platform::Handle<platform::SceneObject> liftingItem;
@@ -70,6 +74,14 @@ class PlayerControll : public platform::Component {
   static constexpr float kJumpAnimationSeconds = 1.0f;
   // After death the body falls on for this long, then stops where it is.
   static constexpr float kStopFallingDelay = 8.0f;
+  // The big spring's spin: one full turn about z in this many seconds.
+  static constexpr float kSpinSeconds = 2.0f;
+  static constexpr float kSpinDegrees = 360.0f;
+  // The invulnerability effect blinks during the last seconds, changing at this interval.
+  static constexpr float kBlinkPhase = 2.0f;
+  static constexpr float kBlinkInterval = 0.25f;
+  // The invulnerability of a lift outlasts it by this much.
+  static constexpr float kLiftExtraInvulnerability = 3.0f;
 
   static void DeclareFields(platform::FieldList<PlayerControll>& f);
 
@@ -85,8 +97,9 @@ class PlayerControll : public platform::Component {
   void MoveRight(float inc);
   void MoveLeft(float inc);
   void Flip();
-  // Tries a jump with upward speed `addForce`: refused during the cooldown, after death
-  // and while the body rises. The speed replaces the vertical velocity.
+  // Tries a jump with upward speed `addForce`: refused during the cooldown, after death,
+  // while the body rises and while it is not dynamic (carried by a lift, stopped after
+  // death). The speed replaces the vertical velocity.
   bool Jump(float addForce);
   bool Jump() { return Jump(jumpHeight); }
   // Ends the jump cooldown.
@@ -110,14 +123,31 @@ class PlayerControll : public platform::Component {
   std::string TryApplyScoreBonus();
   void StopFallingDown();
 
+  // --- boosters ---
+  // Starts the invulnerability for `timeForApply` seconds, or starts it afresh: steady
+  // effect, then `kBlinkPhase` seconds of blinking, then off.
+  void EnableInvulnerability(float timeForApply);
+  // The big spring's spin: one turn in kSpinSeconds; the character cannot turn meanwhile.
+  void BigSpringAnimation();
+  void EndBigSpringAnimation();
+  // Lifts the character with the mover of the booster's kind, unless a lift is running.
+  // Invulnerable for the lift and kLiftExtraInvulnerability seconds beyond.
+  void LiftingUp(::LiftingUp& liftingUp);
+  // Called by the mover at the end of the lift: gravity back and an ordinary jump.
+  void LiftingEnd();
+  void LiftingEffects(bool showOrHih);
+
   bool FacingRight() const { return facingRight; }
   bool JumpInCd() const { return jumpInCd; }
   bool FlipInCd() const { return flipInCd; }
+  bool IsBigSpringAnim() const { return isBigSpringAnim; }
 
  private:
   platform::Routine FlipCd();
   platform::Routine StopJumpAnimation();
   platform::Routine StopAttackCor();
+  platform::Routine DisableInvulnerability(float timeToAppl);
+  platform::Routine Rotate(float duration);
 
   bool facingRight = true;
   bool flipInCd = false;

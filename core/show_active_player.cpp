@@ -12,6 +12,7 @@
 void ShowActivePlayer::DeclareFields(platform::FieldList<ShowActivePlayer>& f) {
   f.Add("allPlayers", &ShowActivePlayer::allPlayers);
   f.Add("objToFollowByPlayer", &ShowActivePlayer::objToFollowByPlayer);
+  f.Add("boosterMovings", &ShowActivePlayer::boosterMovings);
   f.Add("destroyer", &ShowActivePlayer::destroyer);
   f.Add("gameUi", &ShowActivePlayer::gameUi);
 }
@@ -43,6 +44,7 @@ void ShowActivePlayer::OnCreate() {
   activePlayerControll = chosen->GetComponent<PlayerControll>();
   if (!activePlayerControll) return;
   activePlayerControll->gameUi = gameUi;
+  activePlayerControll->boosterMoving = boosterMovings;
   if (destroyer) destroyer->player = activePlayerControll;
 }
 

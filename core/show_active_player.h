@@ -11,6 +11,7 @@
 // default character stands in, so a run always has a character.
 #include <vector>
 
+#include "boosters/booster_moving.h"
 #include "core/destroyer.h"
 #include "core/follow_obj.h"
 #include "core/game_types.h"
@@ -24,6 +25,8 @@ class ShowActivePlayer : public platform::Component {
  public:
   std::vector<platform::Handle<PlayerControll>> allPlayers;
   std::vector<platform::Handle<FollowObj>> objToFollowByPlayer;
+  // The lift movers of the scene, one per BoosterMovingType.
+  std::vector<platform::Handle<BoosterMoving>> boosterMovings;
   platform::Handle<Destroyer> destroyer;
   platform::Handle<GameUi> gameUi;
 

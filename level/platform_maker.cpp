@@ -6,7 +6,9 @@
 #include "boosters/booster_manager.h"
 #include "boosters/coin_bonus.h"
 #include "boosters/i_booster.h"
+#include "boosters/lifting_up.h"
 #include "core/border.h"
+#include "core/constants.h"
 #include "core/helpers.h"
 #include "level/moveing.h"
 #include "obstacles/obstacles_manager.h"
@@ -159,7 +161,23 @@ void PlatformMaker::TryAddBooster(Platform* newPlatform) {
   newPlatform->maxJumpHeight = kind ? kind->CanJampOn() : jumpHeight;
   if (newPlatform->visiblePlatform) newPlatform->visiblePlatform->SetActive(false);
   newPlatform->canJump = false;
+  AddBoosterStand(newPlatform);
   DestroyObstacles(newPlatform->Object().Position().y + newPlatform->maxJumpHeight);
+}
+
+void PlatformMaker::AddBoosterStand(Platform* newPlatform) {
+  const platform::SceneObject* visible = newPlatform->visiblePlatform.Get();
+  const auto* box = visible ? visible->GetComponent<platform::BoxCollider2D>() : nullptr;
+  if (!box) return;
+  platform::SceneObject* stand = GetEngine().CreateObject("BoosterStand", &newPlatform->Object());
+  stand->SetLayer(Vantorel::Constants::PLATFORM_LAYER);
+  stand->SetLocalPosition(visible->LocalPosition());
+  stand->SetLocalScale(visible->LocalScale());
+  auto* trigger = stand->AddComponent<platform::BoxCollider2D>();
+  trigger->SetTrigger(true);
+  trigger->SetSize(box->size);
+  trigger->SetOffset(box->offset);
+  stand->AddComponent<Platform>()->canJump = false;
 }
 
 void PlatformMaker::CreateObstacle(Platform* newPlatform) {
@@ -229,6 +247,10 @@ Border* PlatformMaker::GetBorder(bool getLeft) const {
 void TriggerDestroyer::OnTriggerEnter(platform::BoxCollider2D& other) {
   platform::SceneObject& o = other.Object();
   if (o.Name() == "Destroyer") platform::Log::Error("Destroyer");
+  if (o.GetComponent<LiftingUp>()) {
+    GetEngine().Destroy(&o, kLiftingUpLifetime);
+    return;
+  }
   if (o.GetComponent<CoinBonus>()) {
     GetEngine().Destroy(&o, 2.0f);
     return;

@@ -111,6 +111,11 @@ class PlatformMaker : public platform::Component {
   Platform* LastPlatform() const;
 
  private:
+  // Under a booster the visible part is hidden, so the death line would never meet the
+  // platform and it would stay in the chain for good. A trigger in the visible part's
+  // place (on the platform layer, with a Platform that cannot be jumped off, so the
+  // automatic jump leaves it to the booster) lets the line retire it.
+  void AddBoosterStand(Platform* newPlatform);
   std::string RandomName();
   // A copy of `tpl` with a new random name at a random point within 2 units of the
   // platform, inside the screen for the copy's width.
@@ -119,9 +124,11 @@ class PlatformMaker : public platform::Component {
   bool madeRandom_ = false;
 };
 
-// A trigger region that cleans up what reaches it: moving platforms are retired.
+// A trigger region that cleans up what reaches it: lifting boosters and coins go a
+// moment later, moving platforms are retired.
 class TriggerDestroyer : public platform::Component {
  public:
+  static constexpr float kLiftingUpLifetime = 1.0f;
   platform::Handle<PlatformMaker> platformMaker;
   static void DeclareFields(platform::FieldList<TriggerDestroyer>& f) {
     f.Add("platformMaker", &TriggerDestroyer::platformMaker);

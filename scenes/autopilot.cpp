@@ -7,8 +7,12 @@
 
 #include "ads/coins_per_ad.h"
 #include "boosters/coin_bonus.h"
+#include "boosters/lifting_up.h"
+#include "boosters/spring.h"
 #include "core/border.h"
 #include "core/constants.h"
+#include "core/destroyer.h"
+#include "core/follow_obj.h"
 #include "core/helpers.h"
 #include "core/player_controll.h"
 #include "level/bird_destroy.h"
@@ -31,8 +35,43 @@
 namespace scenes {
 namespace {
 
-// Height of a platform's landing surface (the top of its visible collider).
+// How much higher a spring or a lift counts than its height when choosing where to go.
+constexpr float kSpringAppeal = 2.0f;
+constexpr float kLiftAppeal = 4.0f;
+// How far above the death line a target must stay.
+constexpr float kLineMargin = 0.5f;
+
+// The trigger of the spring or lifting booster standing in for the platform, if any.
+const platform::BoxCollider2D* BoosterTrigger(const Platform& p) {
+  for (const platform::SceneObject* child : p.Object().Children())
+    if (child->ActiveInHierarchy() &&
+        (child->GetComponent<Spring>() || child->GetComponent<LiftingUp>()))
+      return child->GetComponent<platform::BoxCollider2D>();
+  return nullptr;
+}
+
+// Worth aiming at: a platform that jumps, a spring or a lift. The platform under any other
+// booster (a shield) cannot be landed on; the one made at the same spot can.
+bool Landable(const Platform& p) {
+  return p.canJump || BoosterTrigger(p) != nullptr;
+}
+
+float Appeal(const Platform& p) {
+  if (const platform::BoxCollider2D* b = BoosterTrigger(p))
+    return b->Object().GetComponent<LiftingUp>() ? kLiftAppeal : kSpringAppeal;
+  return 0.0f;
+}
+
+// Width to aim within: the booster's trigger when one stands in for the platform.
+float AimWidth(const Platform& p) {
+  if (const platform::BoxCollider2D* b = BoosterTrigger(p)) return b->WorldBounds().Size().x;
+  return p.width;
+}
+
+// Height of a platform's landing surface (the top of its visible collider, or of the
+// trigger of the booster standing in for it).
 float TopOf(const Platform& p) {
+  if (const platform::BoxCollider2D* b = BoosterTrigger(p)) return b->WorldBounds().max.y;
   if (p.visiblePlatform)
     if (auto* box = p.visiblePlatform->GetComponent<platform::BoxCollider2D>())
       return box->WorldBounds().max.y;
@@ -128,6 +167,58 @@ bool PathIsClear(const std::vector<platform::Bounds2D>& dangers, platform::Vec3 
   return true;
 }
 
+float SideWay(float fromX, float toX, const WrapPoints& w) {
+  const float direct = toX - fromX;
+  float best = direct;
+  // Right, out at leaveRight, back at enterLeft, then on to the aim either way.
+  if (fromX < w.leaveRight) {
+    const float viaRight = (w.leaveRight - fromX) + std::abs(toX - w.enterLeft);
+    if (viaRight < std::abs(best)) best = viaRight;
+  }
+  if (fromX > w.leaveLeft) {
+    const float viaLeft = (fromX - w.leaveLeft) + std::abs(toX - w.enterRight);
+    if (viaLeft < std::abs(best)) best = -viaLeft;
+  }
+  return best;
+}
+
+WrapPoints Autopilot::Wrap(const PlayerControll& player) {
+  const PlatformMaker* maker = Maker();
+  const Border* left = maker ? maker->GetBorder(true) : nullptr;
+  const Border* right = maker ? maker->GetBorder(false) : nullptr;
+  if (!left || !right || left == right) {
+    const float half = WrapPeriod() / 2;
+    return {-half, half, -half, half};
+  }
+  float shapeHalf = 0.25f;
+  for (const platform::SceneObject* child : player.Object().Children())
+    if (child->CompareTag(Vantorel::Constants::PLAYER_SHAPE_TAG))
+      if (auto* box = child->GetComponent<platform::BoxCollider2D>())
+        shapeHalf = box->WorldBounds().Size().x / 2;
+  auto halfWidth = [](const Border* b) {
+    const auto* box = b->Object().GetComponent<platform::BoxCollider2D>();
+    return box ? box->WorldBounds().Size().x / 2 : 0.0f;
+  };
+  const float inset = PlayerControll::offsetForChandeBorder + Border::offset;
+  const float lx = left->Object().Position().x, rx = right->Object().Position().x;
+  return {lx + halfWidth(left) + shapeHalf, rx - halfWidth(right) - shapeHalf, lx + inset,
+          rx - inset};
+}
+
+float Autopilot::DeathLineAtApex(const PlayerControll& player, float rise) {
+  const platform::Camera* cam = platform::Camera::MainOf(engine_);
+  if (!deathLine_) deathLine_ = engine_.FindComponent<Destroyer>();
+  if (!cam || !deathLine_) return -1e9f;
+  const auto* box = deathLine_->Object().GetComponent<platform::BoxCollider2D>();
+  if (!box) return -1e9f;
+  const FollowObj* follower = cam->Object().GetComponent<FollowObj>();
+  const float apexY = player.Object().Position().y + rise;
+  const float camY = cam->Center().y;
+  float camAtApex = camY;
+  if (follower && follower->Enabled()) camAtApex = std::max(camY, apexY + follower->offset);
+  return box->WorldBounds().max.y + (camAtApex - camY);
+}
+
 float WrappedDelta(float fromX, float toX, float period) {
   float d = toX - fromX;
   if (period <= 0) return d;
@@ -157,42 +248,46 @@ void Autopilot::ChooseTarget(const PlayerControll& player, float feetY) {
   target_ = nullptr;
   if (!maker) return;
   const float g = Gravity(player, engine_);
-  const float v0 = player.jumpHeight;
+  // After a spring the jump is faster than an ordinary one: plan from the real speed.
+  const float v0 = std::max(player.jumpHeight, player.rb->Velocity().y);
   const float rise = v0 * v0 / (2 * g);
   const float speed = PlayerControll::kKeyStep / engine_.GetTime().fixedDeltaTime;
   const float px = player.Object().Position().x;
-  const float period = WrapPeriod();
+  const WrapPoints wrap = Wrap(player);
+  // The camera follows her to the apex and never back, and the death line rides below it:
+  // what lies under the line then is out of reach, however high the jump.
+  const float floor = DeathLineAtApex(player, rise) + kLineMargin;
   float bestTop = -1e9f;
   const Platform* lastHope = nullptr;
   const float rootY = player.Object().Position().y;
   const std::vector<platform::Bounds2D> dangers =
       DangerBoxes(engine_, rootY - 1.0f, rootY + 2 * rise + 1.0f);
   for (const auto& h : maker->platformsInGame) {
-    if (!h) continue;
+    if (!h || !Landable(*h)) continue;
     const Platform& p = *h;
     const float dy = TopOf(p) - feetY;
-    if (dy < 0.25f || dy > rise - kRiseMargin) continue;
+    if (dy < 0.25f || dy > rise - kRiseMargin || TopOf(p) < floor) continue;
     // Time until the character falls back to the platform's height.
     const float t = (v0 + std::sqrt(v0 * v0 - 2 * g * dy)) / g;
-    const float dx = WrappedDelta(px, XAt(p, t), period);
+    const float dx = SideWay(px, XAt(p, t), wrap);
     if (std::abs(dx) > speed * t - kRiseMargin) continue;
     // The lowest reachable one, landable or not: the last hope when nothing else is.
     if (!lastHope || TopOf(p) < TopOf(*lastHope)) lastHope = &p;
     if (!LandableAt(p, engine_, t)) continue;
     if (!PathIsClear(dangers, player.Object().Position(), v0, g, dx, speed, t)) continue;
     // Nor beside a danger that the next jump from there would rise into.
-    const platform::Vec3 landing{px + dx, TopOf(p) - FeetOffset(player), 0};
+    const platform::Vec3 landing{XAt(p, t), TopOf(p) - FeetOffset(player), 0};
     if (!PathIsClear(dangers, landing, v0, g, 0, speed, kNextJumpCheck)) continue;
     if (Threatened(p)) continue;
-    if (TopOf(p) > bestTop) {
-      bestTop = TopOf(p);
+    if (TopOf(p) + Appeal(p) > bestTop) {
+      bestTop = TopOf(p) + Appeal(p);
       target_ = h.Get();
     }
   }
   if (!target_) FallBack(player, feetY);
   if (!target_ && lastHope) target_ = const_cast<Platform*>(lastHope);
   if (target_) {
-    const float half = target_->width * 0.5f;
+    const float half = AimWidth(*target_) * 0.5f;
     const float u = static_cast<float>(aim_() % 20001) / 10000.0f - 1.0f;  // -1 .. 1
     aimOffset_ = u * half * aimError;
   }
@@ -203,7 +298,7 @@ void Autopilot::FallBack(const PlayerControll& player, float feetY) {
   target_ = nullptr;
   if (!maker) return;
   const float px = player.Object().Position().x;
-  const float period = WrapPeriod();
+  const WrapPoints wrap = Wrap(player);
   // What has left the view is out of play: the character would fall out of it first.
   const platform::Camera* cam = platform::Camera::MainOf(engine_);
   const float lowest = cam ? cam->ViewBottom() : -1e9f;
@@ -212,13 +307,13 @@ void Autopilot::FallBack(const PlayerControll& player, float feetY) {
   const std::vector<platform::Bounds2D> dangers = DangerBoxes(engine_, feetY - 3.0f, feetY + 3.0f);
   float best = 1e9f;
   for (const auto& h : maker->platformsInGame) {
-    if (!h) continue;
+    if (!h || !Landable(*h)) continue;
     const float dy = feetY - TopOf(*h);
     if (dy < -0.05f || TopOf(*h) < lowest) continue;
     if (!LandableAt(*h, engine_, LandingTime(vy, feetY, TopOf(*h), g))) continue;
     // Prefer close below, then close sideways, and by far a landing whose next jump
     // rises clear of dangers.
-    float cost = dy + 0.5f * std::abs(WrappedDelta(px, XOf(*h), period));
+    float cost = dy + 0.5f * std::abs(SideWay(px, XOf(*h), wrap));
     const platform::Vec3 landing{XOf(*h), TopOf(*h) - FeetOffset(player), 0};
     if (!PathIsClear(dangers, landing, player.jumpHeight, g, 0, 0, kNextJumpCheck)) cost += 10.0f;
     if (cost < best) {
@@ -294,6 +389,7 @@ void Autopilot::OnSceneLoaded(platform::Engine&, const std::string&) {
   sawAlive_ = false;
   player_ = nullptr;
   maker_ = nullptr;
+  deathLine_ = nullptr;
   zone_ = nullptr;
   noticed_.clear();
   threats_.clear();
@@ -392,7 +488,7 @@ void Autopilot::Steer() {
     float aimX = XAt(*target_, tLand) + aimOffset_;
     if (vy > 0)
       if (const std::optional<float> coinX = CoinOnTheWay(player, vy, aimX, tLand)) aimX = *coinX;
-    float d = WrappedDelta(pos.x, aimX, WrapPeriod());
+    float d = SideWay(pos.x, aimX, Wrap(player));
     d = DodgeDangers(player, vy, d, tLand, pathClear);
     left = d < -kDeadBand;
     right = d > kDeadBand;
@@ -403,6 +499,8 @@ void Autopilot::Steer() {
     left = away < 0;
     right = away > 0;
   }
+  // A lift carries her, invulnerable: steering would only drift her off the platforms above.
+  if (PlayerControll::isLiftingUp) left = right = false;
   const bool fire = WantsToThrow();
   Press(left, right, fire);
 }

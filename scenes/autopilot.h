@@ -11,6 +11,13 @@
 // when the detour still leaves time for the landing. When it falls past its target it
 // falls back on the nearest platform below that is still in view.
 //
+// Boosters: springs and lifts count as platforms a little higher than they stand, so it
+// goes for them when it can reach them; after a spring it plans from the spring's speed
+// for the higher reach, and only for landings above where the death line will be when
+// the throw tops out. It never aims at the platform under a shield (which cannot be
+// landed on) and lets go of the keys while a lift carries it. Through the wrap it takes
+// the true way: out at one border, and on from where the wrap puts it.
+//
 // Dangers: it throws at the obstacles listed in its weapon's target zone, each once it
 // has seen it for a reaction time, but it overlooks some of them (a seeded chance per
 // obstacle). It steers around the armed obstacles close to it (and from under a
@@ -42,6 +49,7 @@
 #include <string>
 #include <vector>
 
+#include "core/destroyer.h"
 #include "core/player_controll.h"
 #include "level/platform.h"
 #include "level/platform_maker.h"
@@ -52,6 +60,13 @@
 #include "platform/physics2d.h"
 
 namespace scenes {
+
+// Where the character leaves the screen at each side (its shape touches a border) and
+// where the wrap puts it at the other.
+struct WrapPoints {
+  float leaveLeft, leaveRight;
+  float enterLeft, enterRight;
+};
 
 class Autopilot final : public platform::FrameListener {
  public:
@@ -123,11 +138,16 @@ class Autopilot final : public platform::FrameListener {
   bool Threatened(const Platform& p) const;
   // The scene's generator, found once per scene.
   const PlatformMaker* Maker();
+  // Where the top of the death line will be when the jump that rises `rise` tops out.
+  float DeathLineAtApex(const PlayerControll& player, float rise);
+  // The wrap of the scene's borders, for this character's shape.
+  WrapPoints Wrap(const PlayerControll& player);
 
   platform::Engine& engine_;
   platform::Handle<Platform> target_;
   platform::Handle<PlayerControll> player_;
   platform::Handle<PlatformMaker> maker_;
+  platform::Handle<Destroyer> deathLine_;
   platform::Handle<ObstacleTrigger> zone_;
   struct Noticed {
     platform::Handle<platform::SceneObject> obstacle;
@@ -184,6 +204,11 @@ class Autopilot final : public platform::FrameListener {
   double shopPressedAt_ = 0;
   bool shopDone_ = false;
 };
+
+// The shortest sideways way from `fromX` to `toX`, signed by the direction to press
+// first: straight there, or out through one side and on from where the wrap puts the
+// character at the other side. Its length is the distance to travel.
+float SideWay(float fromX, float toX, const WrapPoints& wrap);
 
 // Signed shortest sideways way from `fromX` to `toX` for a character that wraps from one
 // screen side to the other: the direct way or the one through the wrap, whichever is

@@ -25,5 +25,6 @@ void RegisterSceneComponents() {
   RegisterThemeComponents();
   RegisterMusicAndBonusComponents();
   RegisterShopComponents();
+  RegisterBoosterComponents();
 }
 }  // namespace scenes

@@ -7,4 +7,6 @@ void RegisterSceneComponents();
 void RegisterObstacleComponents();
 // The music manager, the menu music and the bonus screen (music_bonus_components.cpp).
 void RegisterMusicAndBonusComponents();
+// Springs, the invulnerability pickup, the lifting boosters and their movers.
+void RegisterBoosterComponents();
 }  // namespace scenes

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "boosters/bank.h"
+#include "boosters/booster_tally.h"
 #include "boosters/coin_bonus.h"
 #include "core/constants.h"
 #include "core/destroyer.h"
@@ -21,28 +22,32 @@ std::string FormatRunSummary(const RunSummary& s) {
   char buf[560];
   std::snprintf(buf, sizeof buf,
                 "run: seed=%s seconds=%.1f frames=%llu height=%.1f score=%d best=%d coins=%d "
-                "balance=%d platforms=%d shots=%d hits=%d player=%s theme=%s end=%s",
+                "balance=%d platforms=%d boosters=%d shots=%d hits=%d player=%s theme=%s end=%s",
                 s.seed ? std::to_string(*s.seed).c_str() : "clock", s.seconds,
                 static_cast<unsigned long long>(s.frames), s.height, s.score, s.best, s.coins,
-                s.balance, s.platforms, s.shots, s.hits, s.player.c_str(), s.theme.c_str(),
-                s.end.c_str());
+                s.balance, s.platforms, s.boosters, s.shots, s.hits, s.player.c_str(),
+                s.theme.c_str(), s.end.c_str());
   std::string line = buf;
   if (!s.cause.empty()) line += " cause=" + s.cause;
   return line;
 }
 
 std::string RunSummaryJson(const RunSummary& s) {
-  char buf[640];
+  char buf[800];
   const std::string cause = s.cause.empty() ? "null" : "\"" + s.cause + "\"";
   std::snprintf(buf, sizeof buf,
                 "{\"seed\": %s, \"seconds\": %.3f, \"frames\": %llu, \"height\": %.3f, "
                 "\"score\": %d, \"best\": %d, \"coins\": %d, \"balance\": %d, \"platforms\": %d, "
+                "\"boosters\": %d, \"boosterKinds\": {\"spring\": %d, \"bigSpring\": %d, "
+                "\"shield\": %d, \"liftSmall\": %d, \"liftBig\": %d}, "
                 "\"shots\": %d, \"hits\": %d, \"player\": \"%s\", \"theme\": \"%s\", "
                 "\"end\": \"%s\", \"cause\": %s}",
                 s.seed ? std::to_string(*s.seed).c_str() : "null", s.seconds,
                 static_cast<unsigned long long>(s.frames), s.height, s.score, s.best, s.coins,
-                s.balance, s.platforms, s.shots, s.hits, s.player.c_str(), s.theme.c_str(),
-                s.end.c_str(), cause.c_str());
+                s.balance, s.platforms, s.boosters, s.boosterKinds[BoosterTally::kSpring],
+                s.boosterKinds[BoosterTally::kBigSpring], s.boosterKinds[BoosterTally::kShield],
+                s.boosterKinds[BoosterTally::kLiftSmall], s.boosterKinds[BoosterTally::kLiftBig],
+                s.shots, s.hits, s.player.c_str(), s.theme.c_str(), s.end.c_str(), cause.c_str());
   return buf;
 }
 
@@ -73,6 +78,7 @@ void RunMonitor::BeginRun() {
   platforms_ = 0;
   throwsAtStart_ = Weapon::throwsMade;
   hitsAtStart_ = Weapon::shellHits;
+  boostersAtStart_ = BoosterTally::taken;
 }
 
 RunSummary RunMonitor::Measure() const {
@@ -94,6 +100,10 @@ RunSummary RunMonitor::Measure() const {
     s.player = std::string(NameOf(p->playerId));
   if (const ShowActiveLvl* lvl = engine_.FindComponent<ShowActiveLvl>())
     s.theme = std::string(NameOf(lvl->ActiveSceneName()));
+  for (int k = 0; k < BoosterTally::kKinds; ++k) {
+    s.boosterKinds[k] = static_cast<int32_t>(BoosterTally::taken[k] - boostersAtStart_[k]);
+    s.boosters += s.boosterKinds[k];
+  }
   return s;
 }
 

@@ -7,11 +7,13 @@
 // the current scene) and ends at the character's death. The death's cause is "fell"
 // when the character's shape reached the death line at the bottom of the view,
 // "obstacle" otherwise.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "boosters/booster_tally.h"
 #include "level/platform_maker.h"
 #include "platform/engine.h"
 #include "platform/handle.h"
@@ -28,6 +30,10 @@ struct RunSummary {
   int32_t coins = 0;  // picked up in this run
   int32_t balance = 0;  // the stored coin balance after the run (its bonuses paid)
   int32_t platforms = 0;
+  int32_t boosters = 0;  // springs jumped off, shields and lifts taken in this run
+  // The same by kind, in BoosterTally's order (spring, big spring, shield, small and big
+  // lift).
+  std::array<int32_t, BoosterTally::kKinds> boosterKinds{};
   int32_t shots = 0;  // throws made in this run
   int32_t hits = 0;   // obstacles removed by this run's shells
   std::string player;  // the granny's id name ("GrannyNurse"); "" outside a game scene
@@ -37,10 +43,11 @@ struct RunSummary {
 };
 
 // "run: seed=7 seconds=60.0 frames=3600 height=118.4 score=118 best=118 coins=3
-// balance=41 platforms=131 shots=12 hits=9 player=GrannyNurse theme=Hospital end=time"
-// (cause= follows end=death).
+// balance=41 platforms=131 boosters=9 shots=12 hits=9 player=GrannyNurse theme=Hospital
+// end=time" (cause= follows end=death).
 std::string FormatRunSummary(const RunSummary& s);
-// The same fields as one JSON object.
+// The same fields as one JSON object, and the boosters by kind ("boosterKinds": {"spring":
+// 4, "bigSpring": 1, "shield": 2, "liftSmall": 1, "liftBig": 1}).
 std::string RunSummaryJson(const RunSummary& s);
 
 class RunMonitor final : public platform::FrameListener {
@@ -78,6 +85,8 @@ class RunMonitor final : public platform::FrameListener {
   int32_t platforms_ = 0;
   int64_t throwsAtStart_ = 0;  // the weapon's process-wide counts when the run began
   int64_t hitsAtStart_ = 0;
+  // The process-wide booster counts when the run began.
+  std::array<int64_t, BoosterTally::kKinds> boostersAtStart_{};
   std::vector<RunSummary> finished_;
 };
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "boosters/i_booster.h"
 #include "game_test_support.h"
 #include "level/moveing.h"
 #include "platform/physics2d.h"
@@ -69,7 +70,11 @@ TEST_F(PlatformMakerTest, TheGameSceneStartsWithAClimbingChainOfFifty) {
     if (i > 0 && i < 49) {
       EXPECT_GE(At(p).y, At(maker->platformsInGame[i - 1]).y);
     }
-    EXPECT_EQ(p->maxJumpHeight, 1.5f);
+    // A booster standing in for the platform gives its own reach (a spring's, a shield's 0).
+    float reach = 1.5f;
+    for (const platform::SceneObject* child : p->Object().Children())
+      if (const IBooster* b = child->GetComponent<IBooster>()) reach = b->CanJampOn();
+    EXPECT_EQ(p->maxJumpHeight, reach);
     ASSERT_TRUE(p->visiblePlatform);
     EXPECT_EQ(p->width, p->visiblePlatform->GetComponent<platform::BoxCollider2D>()->size.x);
     EXPECT_TRUE(isRandomName(p->Object().Name())) << p->Object().Name();

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "boosters/booster_moving.h"
 #include "core/constants.h"
 #include "platform/physics2d.h"
 #include "platform/render/camera.h"
@@ -35,6 +36,13 @@ class ViewFloorTest : public RunFixture {
     return p.Object().Position().y;
   }
 
+  // A lift's mover keeps the camera from its follower until the camera's return is over.
+  bool LiftHasTheCamera() {
+    for (const auto& m : E().FindComponent<PlayerControll>()->boosterMoving)
+      if (m && m->IsMoving()) return true;
+    return false;
+  }
+
   // One fixed step of a fast fall: how far the camera or the body may run ahead of the
   // trigger test that acts on them.
   static constexpr float kStep = 0.25f;
@@ -49,7 +57,10 @@ class ViewFloorTest : public RunFixture {
           if (PlayerControll::playerState == PlayerState::Dead) return true;
           const float bottom = ViewBottom();
           if (ShapeBottom(p) < bottom - kStep) ++aliveBelow_;
-          if (maker)
+          // While a lift has the camera it moves in steps of the follower's offset, and
+          // the death line meets what a step left below at the next physics step.
+          const bool lifted = PlayerControll::isLiftingUp || LiftHasTheCamera();
+          if (maker && !lifted)
             for (const auto& h : maker->platformsInGame)
               if (h && TopOf(*h) < bottom - kStep) ++platformsBelow_;
           return false;
