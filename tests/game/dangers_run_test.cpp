@@ -40,8 +40,9 @@ TEST_F(DangersRunTest, SeededAutoplayMeetsEveryObstacleKindAndShootsThem) {
   // Four minutes of game time, restarts included; a look at the scene every second.
   for (int second = 0; second < 240 && kinds.size() < 4; ++second) {
     E().RunFrames(60);
+    // Deadly parts of the themes' own platforms are no obstacle kind of theirs.
     for (const platform::SceneObject* o : E().FindWithTag("Fire"))
-      if (o->GetComponent<KillObj>()) kinds.insert(KindOf(*o));
+      if (o->GetComponent<KillObj>() && KindOf(*o) != "other") kinds.insert(KindOf(*o));
   }
   EXPECT_EQ(kinds, (std::set<std::string>{"chasing", "falling", "patrolling", "spinning"}));
   EXPECT_GT(Weapon::throwsMade, throws);
