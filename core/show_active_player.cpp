@@ -33,8 +33,7 @@ void ShowActivePlayer::OnCreate() {
   platform::SceneObject* chosen = Activate(id);
   if (!chosen) {
     platform::Log::Error("game scene: no character of " + std::string(NameOf(id)) + "; " +
-                         std::string(NameOf(ShopPlayerManager::defaultPlayer)) +
-                         " stands in");
+                         std::string(NameOf(ShopPlayerManager::defaultPlayer)) + " stands in");
     chosen = Activate(ShopPlayerManager::defaultPlayer);
   }
   if (!chosen) return;

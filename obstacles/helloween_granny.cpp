@@ -65,7 +65,8 @@ void HelloweenGranny::MakeShot(SceneObject& target) {
     return;
   }
   StartRoutine(CorStartCD());
-  if (SceneObject* shell = GetNewShell(target.Position())) GetEngine().Destroy(shell, kShellOnTarget);
+  if (SceneObject* shell = GetNewShell(target.Position()))
+    GetEngine().Destroy(shell, kShellOnTarget);
   GetEngine().Destroy(&target, kTargetRemoval);
   ++Weapon::shellHits;
   SoundEffects::Play(SoundEffects::kHit);

@@ -454,7 +454,8 @@ void Autopilot::OnInput(platform::Engine&) {
       bonusStart_ = aim_() % kBonusStartEvery == 0;
     }
     if (restartAllowed_) {
-      const char* way = bonusStart_ ? "Ui/DeadMenu/Panel/BonusButton" : "Ui/DeadMenu/Panel/RestartButton";
+      const char* way =
+          bonusStart_ ? "Ui/DeadMenu/Panel/BonusButton" : "Ui/DeadMenu/Panel/RestartButton";
       if (shopping_ && Affordable()) way = "Ui/DeadMenu/Panel/HomeButton";
       PressButtonAfter(way, deathSeen_, kDeathMenuPause);
     }
@@ -567,17 +568,20 @@ void Autopilot::ReadCatalogue() {
   if (!shop) return;
   catalogue_.clear();
   for (const auto& c : shop->bospis)
-    if (c) catalogue_.push_back({false, static_cast<int32_t>(c->typeId), c->price, c->Object().Name()});
+    if (c)
+      catalogue_.push_back({false, static_cast<int32_t>(c->typeId), c->price, c->Object().Name()});
   for (const auto& c : shop->boslis)
-    if (c) catalogue_.push_back({true, static_cast<int32_t>(c->typeId), c->price, c->Object().Name()});
+    if (c)
+      catalogue_.push_back({true, static_cast<int32_t>(c->typeId), c->price, c->Object().Name()});
 }
 
 const Autopilot::ShopItem* Autopilot::Affordable() const {
   const int32_t coins = Bank::GetCurrency(Currency::Silver);
   const ShopItem* best = nullptr;
   for (const ShopItem& item : catalogue_) {
-    const bool bought = item.theme ? ShopLvlManager::IsOpened(static_cast<SceneName>(item.id))
-                                   : ShopPlayerManager::IsOpened(static_cast<PlayerTypeId>(item.id));
+    const bool bought = item.theme
+                            ? ShopLvlManager::IsOpened(static_cast<SceneName>(item.id))
+                            : ShopPlayerManager::IsOpened(static_cast<PlayerTypeId>(item.id));
     if (bought || item.price > coins) continue;
     if (!best || item.price < best->price) best = &item;
   }
@@ -588,7 +592,8 @@ bool Autopilot::ShopDone() {
   if (!shopping_ || shopDone_) return true;
   const double now = engine_.GetTime().unscaledTime;
   if (now - shopPressedAt_ < kShopPause) return false;
-  const std::string panel = shopTarget_.theme ? "Canvas/ThemesPanel/Panel" : "Canvas/CharactersPanel/Panel";
+  const std::string panel =
+      shopTarget_.theme ? "Canvas/ThemesPanel/Panel" : "Canvas/CharactersPanel/Panel";
   auto press = [&](const std::string& path) {
     shopPressedAt_ = now;
     if (platform::SceneObject* o = engine_.Find(path, false))
@@ -616,7 +621,8 @@ bool Autopilot::ShopDone() {
     case ShopStage::Browse: {
       const platform::SceneObject* cards = engine_.Find(panel + "/Card");
       const SliderController* slider = cards ? cards->GetComponent<SliderController>() : nullptr;
-      if (!slider || slider->activeIndex < 0 || ++shopSteps_ > 2 * static_cast<int>(slider->sliderItems.size()) + 2) {
+      if (!slider || slider->activeIndex < 0 ||
+          ++shopSteps_ > 2 * static_cast<int>(slider->sliderItems.size()) + 2) {
         shopDone_ = true;  // the card is not in this slider
         return true;
       }

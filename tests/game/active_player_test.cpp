@@ -9,9 +9,9 @@
 #include "core/destroyer.h"
 #include "core/follow_obj.h"
 #include "core/show_active_player.h"
+#include "meta/shop_managers.h"
 #include "obstacles/i_make_shot.h"
 #include "obstacles/weapon.h"
-#include "meta/shop_managers.h"
 #include "run_support.h"
 
 namespace run_test {
@@ -49,7 +49,6 @@ TEST_P(ActivePlayerTest, OnlyTheChosenGrannyIsOnAndEverythingIsWiredToHer) {
   EXPECT_EQ(Weapon::throwsMade, throws + 1);
   ASSERT_TRUE(p->weapon->shotMaker);
   EXPECT_TRUE(p->weapon->shotMaker->IsInCD());
-
 }
 
 INSTANTIATE_TEST_SUITE_P(Characters, ActivePlayerTest,

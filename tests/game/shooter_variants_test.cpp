@@ -36,7 +36,8 @@ class ShooterTest : public GameFixture {
         { "type": "PlayerControll", "rb": "Granny", "weapon": "Granny/Socket" } ],
       "children": [
         { "name": "Socket", "position": [0.3, 0.1], "components": [
-            { "type": "Weapon", "obstacleTrigger": "Granny/Zone" }, )" + shooter + R"( ] },
+            { "type": "Weapon", "obstacleTrigger": "Granny/Zone" }, )" +
+                                       shooter + R"( ] },
         { "name": "Zone", "components": [
             { "type": "BoxCollider2D", "size": [5.6, 6], "offset": [0, 2.5], "isTrigger": true },
             { "type": "ObstacleTrigger" } ] } ] })");

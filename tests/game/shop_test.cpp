@@ -93,8 +93,8 @@ struct StateCase {
   const char* name;
   const char* panel;
   const char* card;
-  const char* boughtKey;    // stored as bought first ("" for none)
-  const char* activeKey;    // "ActivePlayerTypeId" or "ActiveSceneTypeId" ("" keeps it)
+  const char* boughtKey;  // stored as bought first ("" for none)
+  const char* activeKey;  // "ActivePlayerTypeId" or "ActiveSceneTypeId" ("" keeps it)
   int32_t activeValue;
   const char* expected;
   const char* label;
@@ -176,14 +176,16 @@ TEST_P(BuyTest, TheExactPriceBuysAndSelectsOneCoinLessOpensTheLowMoneyPanel) {
   E().Frame();
 
   EXPECT_EQ(ShopLvlManager::IsOpened(SceneName::Heaven), c.bought);
-  EXPECT_EQ(ShopLvlManager::GetActiveLvlTypeId(), c.bought ? SceneName::Heaven : SceneName::Hospital);
+  EXPECT_EQ(ShopLvlManager::GetActiveLvlTypeId(),
+            c.bought ? SceneName::Heaven : SceneName::Hospital);
   EXPECT_EQ(Bank::GetCurrency(Currency::Silver), c.bought ? c.coins - 120 : c.coins);
   EXPECT_EQ(State(kThemes), c.bought ? "selected" : "buy 120");
   EXPECT_EQ(counter_.count, c.bought ? 0 : 1);
   EXPECT_EQ(ActiveAt("Canvas/LowMoneyPanel"), !c.bought);
   // The buy's select announces the theme once; a refused buy announces nothing.
   EXPECT_EQ(otherCounter_.count, c.bought ? 1 : 0);
-  EXPECT_EQ(money_.balances, c.bought ? std::vector<int32_t>{c.coins - 120} : std::vector<int32_t>{});
+  EXPECT_EQ(money_.balances,
+            c.bought ? std::vector<int32_t>{c.coins - 120} : std::vector<int32_t>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Balances, BuyTest,
@@ -216,7 +218,7 @@ TEST_F(ShopTest, TheArrowsWrapAroundAtBothEnds) {
   SliderController* s = Slider(kCharacters);
   ASSERT_NE(s, nullptr);
   ASSERT_EQ(s->sliderItems.size(), 7u);
-  ASSERT_EQ(s->activeIndex, 0);  // the nurse, first in the list
+  ASSERT_EQ(s->activeIndex, 0);       // the nurse, first in the list
   Tap(P(kCharacters, "PrevButton"));  // the panel is still out of view: the tap misses
   EXPECT_EQ(s->activeIndex, 0);
 
@@ -277,10 +279,10 @@ TEST_F(ShopTest, EachPanelButtonFlipsItsOwnParameterAndASecondPressRestoresIt) {
     void (MenuControl::*press)();
     const char* parameter;
   };
-  for (const Op& op : {Op{&MenuControl::OpenLeftPanel, "OpenLeft"},
-                       Op{&MenuControl::OpenRightPanel, "OpenRight"},
-                       Op{&MenuControl::OpenBottomPanel, "OpenBot"},
-                       Op{&MenuControl::OpenCoinPanel, "OpenCoin"}}) {
+  for (const Op& op :
+       {Op{&MenuControl::OpenLeftPanel, "OpenLeft"}, Op{&MenuControl::OpenRightPanel, "OpenRight"},
+        Op{&MenuControl::OpenBottomPanel, "OpenBot"},
+        Op{&MenuControl::OpenCoinPanel, "OpenCoin"}}) {
     (menu->*op.press)();
     EXPECT_TRUE(anim->GetBool(op.parameter)) << op.parameter;
     (menu->*op.press)();
@@ -330,7 +332,8 @@ TEST_F(ShopTest, AGrannyBoughtWithTapsClimbsTheNextRunAndAfterARelaunch) {
   E().DestroyAllObjects();
   E().RemoveFrameListener(&ticker_);
   engine_.reset();
-  engine_ = std::make_unique<platform::Engine>(platform::EngineConfig{NC_TEST_ASSETS, 1.0f / 60.0f});
+  engine_ =
+      std::make_unique<platform::Engine>(platform::EngineConfig{NC_TEST_ASSETS, 1.0f / 60.0f});
   engine_->AddFrameListener(&ticker_);
   StartGame();
   ASSERT_NE(Player(), nullptr);
@@ -364,7 +367,8 @@ TEST_F(ShopTest, TheAutopilotSpendsItsCoinsOnTheCheapestItemsThenPlays) {
     EXPECT_NE(scenes::FormatRunSummary(run).find(" player=" + who + " theme=" + where + " "),
               std::string::npos)
         << scenes::FormatRunSummary(run);
-    EXPECT_NE(scenes::RunSummaryJson(run).find("\"player\": \"" + who + "\", \"theme\": \"" + where + "\""),
+    EXPECT_NE(scenes::RunSummaryJson(run).find("\"player\": \"" + who + "\", \"theme\": \"" +
+                                               where + "\""),
               std::string::npos)
         << scenes::RunSummaryJson(run);
     EXPECT_EQ(ShopPlayerManager::IsOpened(PlayerTypeId::Default), shopping);
@@ -393,7 +397,8 @@ class ShopRigTest : public ShopTest {
       items += std::string(i ? "," : "") + "\"Shop/Cards/" + n + "\"";
     }
     const std::string text = R"({"object": {"name": "Shop", "components": [
-        {"type": "AdResult", "allPlayers": [)" + catalogue + R"(]}], "children": [
+        {"type": "AdResult", "allPlayers": [)" +
+                             catalogue + R"(]}], "children": [
         {"name": "Buy", "components": [{"type": "Button"}], "children": [
           {"name": "Price", "components": [{"type": "UiText"}]}]},
         {"name": "Select", "components": [{"type": "Button"}]},
@@ -403,7 +408,8 @@ class ShopRigTest : public ShopTest {
           "priceText": "Shop/Buy/Price", "btnSelect": "Shop/Select", "selectedText": "Shop/Selected",
           "visibleLabel": "Shop/Label"}]},
         {"name": "Cards", "components": [{"type": "SliderController", "btnsWrap": "Shop/Controls",
-          "sliderItems": [)" + items + R"(]}], "children": [)" + cards + "]}]}}";
+          "sliderItems": [)" +
+                             items + R"(]}], "children": [)" + cards + "]}]}}";
     const platform::Template* t =
         E().GetContent().AddTemplateFromText("test/shop" + std::to_string(++rigs_), text);
     platform::SceneObject* o = E().Instantiate(*t, {0, 0, 0});
@@ -429,7 +435,8 @@ TEST_F(ShopRigTest, ASingleCardWrapsOntoItself) {
 }
 
 TEST_F(ShopRigTest, APriceOfZeroBuysWithoutCoins) {
-  platform::SceneObject* rig = Rig({"GrannyFairy"}, R"({"id": "GrannyFairy", "price": 0, "go": "Shop/Cards/C0"})");
+  platform::SceneObject* rig =
+      Rig({"GrannyFairy"}, R"({"id": "GrannyFairy", "price": 0, "go": "Shop/Cards/C0"})");
   EXPECT_EQ(Card(rig, 0)->price, 0);
   rig->FindChild("Buy")->GetComponent<platform::Button>()->Click();
   EXPECT_TRUE(ShopPlayerManager::IsOpened(PlayerTypeId::GrannyFairy));
