@@ -12,6 +12,7 @@
 #include "ads/bonus_reveal.h"
 #include "ads/pre_game_bonuses.h"
 #include "boosters/bank.h"
+#include "platform/audio/audio_source_component.h"
 #include "run_support.h"
 
 namespace run_test {
@@ -148,6 +149,14 @@ TEST_F(PreGameBonusesTest, TheRevealSpinsThroughThePrizesAndLandsOnTheWin) {
   EXPECT_EQ(reveal->ShownPrize(), winner);
   EXPECT_TRUE(ActiveAt(kResult));
   EXPECT_TRUE(ActiveAt("Bonus/Panel/Prize/Burst"));
+  // A tick for every picture shown while it spins, the fanfare for the landing.
+  auto plays = [this](const char* effect) {
+    platform::SceneObject* o = E().Find(std::string("Music/Effects/") + effect);
+    const auto* source = o ? o->GetComponent<platform::AudioSourceComponent>() : nullptr;
+    return source ? source->PlayCount() : -1;
+  };
+  EXPECT_EQ(plays("bonus_tick"), reveal->flips - 1);
+  EXPECT_EQ(plays("bonus_win"), 1);
 }
 
 TEST_F(PreGameBonusesTest, WithoutAdvertisingSupportTheScreenSaysSoAndStillStartsARun) {
