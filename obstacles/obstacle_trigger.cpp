@@ -3,20 +3,10 @@
 #include <algorithm>
 
 #include "core/constants.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "obstacles/obstacle_layer.h"
 
 void ObstacleTrigger::OnEnable() {
-  if (!ownLayer) return;
-  const int layer = Object().Layer();
-  if (layer == 0 || layer == Vantorel::Constants::LAYER_DEAD_OBSTACLE) {
-    platform::Log::Error("ObstacleTrigger: " + Object().Path() + " shares layer " +
-                         std::to_string(layer) + "; ownLayer is ignored");
-    return;
-  }
-  platform::Physics2D& physics = GetEngine().Physics();
-  for (int other = 0; other < 32; ++other)
-    physics.SetLayersCollide(layer, other, other == Vantorel::Constants::LAYER_DEAD_OBSTACLE);
+  if (ownLayer) MeetOnlyDeadlyObstacles(Object());
 }
 
 void ObstacleTrigger::DropDead() {

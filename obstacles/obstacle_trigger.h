@@ -5,9 +5,8 @@
 // the throw. An obstacle destroyed while listed leaves a dead entry, which is skipped
 // and dropped, never followed.
 //
-// With `ownLayer` the zone's layer is its own: the zone makes that layer meet the
-// deadly-obstacle layer (9) only, so the physics never tests the big zone against the
-// platforms, coins and borders it spans. Obstacles on other layers are then not seen.
+// With `ownLayer` the zone's layer is its own and meets the deadly-obstacle layer only
+// (obstacle_layer.h); obstacles on other layers are then not seen.
 #include <vector>
 
 #include "platform/component.h"

@@ -2,7 +2,12 @@
 
 #include "core/constants.h"
 #include "obstacles/brick.h"
+#include "obstacles/obstacle_layer.h"
 #include "platform/engine.h"
+
+void TriggerDestroyObstacle::OnEnable() {
+  if (ownLayer) MeetOnlyDeadlyObstacles(Object());
+}
 
 void TriggerDestroyObstacle::Start() {
   CallLater(&TriggerDestroyObstacle::TheDestroy, kLifetime);

@@ -365,6 +365,31 @@ TEST_P(ClearPathTest, TheRegionRemovesDeadlyObstaclesButNotBricks) {
   EXPECT_FALSE(region);
 }
 
+TEST_F(PlacementTest, TheShippedRegionMeetsOnlyTheObstacleLayerAndStillClears) {
+  SpawnRig(With(0, 0, 0, 0));
+  const platform::Template* shipped = E().GetContent().GetTemplate("templates/clear_path");
+  ASSERT_NE(shipped, nullptr);
+  platform::Handle<platform::SceneObject> region = E().Instantiate(*shipped, {0, 3, 0});
+  const int layer = region->Layer();
+  EXPECT_NE(layer, 0);
+  EXPECT_TRUE(E().Physics().LayersCollide(layer, 9));
+  EXPECT_FALSE(E().Physics().LayersCollide(layer, 8));
+  EXPECT_FALSE(E().Physics().LayersCollide(layer, 0));
+  platform::Handle<platform::SceneObject> obstacle =
+      E().Instantiate(*E().GetContent().GetTemplate("test/obstacle"), {1, 2, 0});
+  Steps(2);
+  EXPECT_FALSE(obstacle);
+}
+
+TEST_F(PlacementTest, AnOwnLayerOnASharedLayerIsRefusedWithAnError) {
+  platform::LogCapture log;
+  Spawn("test/shared_region", R"({ "name": "Shared", "components": [
+      { "type": "BoxCollider2D", "size": [2, 2], "isTrigger": true },
+      { "type": "TriggerDestroyObstacle", "ownLayer": true } ] })");
+  EXPECT_TRUE(log.ContainsError("Shared shares layer 0"));
+  EXPECT_TRUE(E().Physics().LayersCollide(0, 8));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ClearPathTest,
     ::testing::Values(ClearCase{"DeadlyObstacle", "", 9, true},
