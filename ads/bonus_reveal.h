@@ -63,8 +63,8 @@ class BonusReveal : public platform::Component {
   BonusKind kind_ = BonusKind::None;
   bool spinning_ = false;
   bool done_ = false;
-  int flip_ = 0;       // flips made so far
-  float inFlip_ = 0;   // seconds into the current flip
+  int flip_ = 0;      // flips made so far
+  float inFlip_ = 0;  // seconds into the current flip
   float sinceLanding_ = 0;
   int shown_ = -1;
   int winner_ = 0;

@@ -2,6 +2,7 @@
 
 #include "core/constants.h"
 #include "core/player_controll.h"
+#include "meta/sound_effects.h"
 #include "platform/engine.h"
 #include "platform/physics2d.h"
 
@@ -11,5 +12,6 @@ void LiftingUp::OnTriggerEnter(platform::BoxCollider2D& other) {
   const PlayerShape* shape = o.GetComponent<PlayerShape>();
   if (!shape || !shape->playerControll) return;
   shape->playerControll->LiftingUp(*this);
+  SoundEffects::Play(SoundEffects::kLift);
   GetEngine().Destroy(&Object());
 }

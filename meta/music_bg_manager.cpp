@@ -81,8 +81,7 @@ void MusicBGManager::OnDisable() {
   Radio::Radio::OnOpenPauseMenu.Remove(this, &MusicBGManager::Handler_OpenPauseMenu);
   Radio::Radio::OnClosePauseMenu.Remove(this, &MusicBGManager::Handler_ClosePauseMenu);
   Radio::Radio::RemoveOnPlayerIsDead(this, &MusicBGManager::Radio_OnPlayerIsDead);
-  Radio::Radio::OnSelectedNewSceneType.Remove(this,
-                                              &MusicBGManager::Handler_SelectedNewSceneType);
+  Radio::Radio::OnSelectedNewSceneType.Remove(this, &MusicBGManager::Handler_SelectedNewSceneType);
   Radio::Radio::OnNeedPlayJumpSound.Remove(this, &MusicBGManager::Handler_OnNeedPlayJumpSound);
   Radio::Radio::RemoveOnUpdateMoneyValueHandler(this,
                                                 &MusicBGManager::Radio_OnUpdateMoneyValueHandler);
@@ -180,7 +179,8 @@ bool MusicBGManager::PlayEffect(std::string_view name) {
   }
   if (std::find(unknownEffects_.begin(), unknownEffects_.end(), name) == unknownEffects_.end()) {
     unknownEffects_.emplace_back(name);
-    platform::Log::Error("sound effect '" + std::string(name) + "' is not among the music manager's effects");
+    platform::Log::Error("sound effect '" + std::string(name) +
+                         "' is not among the music manager's effects");
   }
   return false;
 }

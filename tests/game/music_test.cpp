@@ -97,7 +97,8 @@ TEST_F(MusicTest, ThemeMusicFollowsTheRunAndTheSwitch) {
       {"death", [&] { Player()->IsDead(true); }, true, false, -1.0f},
       {"one second of the fade", [&] { E().RunSeconds(1.0); }, true, false, 0.5f},
       {"the fade's end", [&] { E().RunSeconds(1.1); }, true, false, 0.0f},
-      {"restart during a fade", [&] {
+      {"restart during a fade",
+       [&] {
          StartGame();
          Player()->IsDead(true);
          E().RunSeconds(0.5);
@@ -105,12 +106,32 @@ TEST_F(MusicTest, ThemeMusicFollowsTheRunAndTheSwitch) {
          E().RunFrames(2);  // the load, then the new run's start
        },
        true, false, 1.0f},
-      {"home", [&] { ASSERT_TRUE(E().LoadSceneNow("MainMenu")); E().Frame(); }, false, true, -1.0f},
+      {"home",
+       [&] {
+         ASSERT_TRUE(E().LoadSceneNow("MainMenu"));
+         E().Frame();
+       },
+       false, true, -1.0f},
       {"switch off", [&] { SetMusicSwitch(false); }, false, false, -1.0f},
       {"run start, switched off", [&] { StartGame(); }, false, false, -1.0f},
-      {"pause, switched off", [&] { Ui()->StratPause(); Ui()->ContinueGame(); }, false, false, -1.0f},
-      {"death, switched off", [&] { Player()->IsDead(true); E().RunSeconds(0.5); }, false, false, -1.0f},
-      {"switch on, next run", [&] { SetMusicSwitch(true); StartGame(); }, true, false, 1.0f},
+      {"pause, switched off",
+       [&] {
+         Ui()->StratPause();
+         Ui()->ContinueGame();
+       },
+       false, false, -1.0f},
+      {"death, switched off",
+       [&] {
+         Player()->IsDead(true);
+         E().RunSeconds(0.5);
+       },
+       false, false, -1.0f},
+      {"switch on, next run",
+       [&] {
+         SetMusicSwitch(true);
+         StartGame();
+       },
+       true, false, 1.0f},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
@@ -155,7 +176,8 @@ TEST_F(MusicTest, MenusPlayTheMenuLoopOnFromScreenToScreenAndTheSwitchActsAtOnce
   EXPECT_TRUE(menu->IsPlaying());
 
   // The settings page's own toggle: off silences at once, on brings the menu loop back.
-  platform::Toggle* toggle = E().Find("Settings/Panel/MusicToggle")->GetComponent<platform::Toggle>();
+  platform::Toggle* toggle =
+      E().Find("Settings/Panel/MusicToggle")->GetComponent<platform::Toggle>();
   ASSERT_NE(toggle, nullptr);
   toggle->SetIsOn(false);
   EXPECT_FALSE(menu->IsPlaying());
@@ -207,7 +229,8 @@ TEST_F(MusicTest, EffectsCoinsAndClicksSoundWhateverTheMusicSwitchSays) {
   EXPECT_TRUE(Source("Effects/click")->IsPlaying());
   E().Frame();
   EXPECT_EQ(E().SceneName(), "Settings");
-  EXPECT_TRUE(Source("Effects/click")->IsPlaying()) << "the click outlives the scene it was made in";
+  EXPECT_TRUE(Source("Effects/click")->IsPlaying())
+      << "the click outlives the scene it was made in";
   // Every effect the game asks for by name exists.
   for (std::string_view name :
        {SoundEffects::kSpring, SoundEffects::kBigSpring, SoundEffects::kLift, SoundEffects::kShot,
@@ -227,6 +250,28 @@ TEST_F(MusicTest, EffectsCoinsAndClicksSoundWhateverTheMusicSwitchSays) {
   EXPECT_EQ(Source("Effects/shot")->PlayCount(), shots + 1);
   Player()->IsDead(true);
   EXPECT_TRUE(Source("Effects/death")->IsPlaying());
+}
+
+TEST_F(MusicTest, TheShieldAndTheLiftsSoundWhenTheGrannyTakesThem) {
+  for (const char* booster : {"templates/hospital/shield", "templates/hospital/lift_small",
+                              "templates/hospital/lift_big"}) {
+    SCOPED_TRACE(booster);
+    StartGame();
+    const std::string effect =
+        std::string("Effects/") +
+        (std::string(booster).find("lift") != std::string::npos ? "lift" : "shield");
+    const int before = Source(effect)->PlayCount();
+    platform::SceneObject* shape = nullptr;
+    for (platform::SceneObject* o : E().FindWithTag(Vantorel::Constants::PLAYER_SHAPE_TAG))
+      shape = o;
+    ASSERT_NE(shape, nullptr);
+    const platform::Template* tpl = E().GetContent().GetTemplate(booster);
+    ASSERT_NE(tpl, nullptr);
+    // Centred on the body, so the pickup's trigger overlaps it at the next fixed step.
+    E().Instantiate(*tpl, shape->Position() - platform::Vec3{0, 0.5f, 0});
+    E().RunFrames(3);
+    EXPECT_EQ(Source(effect)->PlayCount(), before + 1);
+  }
 }
 
 TEST(SoundEffectsWithoutManager, AreSilent) {

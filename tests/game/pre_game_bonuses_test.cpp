@@ -1,6 +1,8 @@
 // The bonus screen as shipped: the three draws and what each grants, the seeded source,
 // the reveal, the screen without advertising support, and the bonus in the death summary
 // of the run that follows.
+#include "ads/pre_game_bonuses.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,7 +12,6 @@
 #include <utility>
 
 #include "ads/bonus_reveal.h"
-#include "ads/pre_game_bonuses.h"
 #include "boosters/bank.h"
 #include "platform/audio/audio_source_component.h"
 #include "run_support.h"
@@ -63,8 +64,10 @@ TEST_F(PreGameBonusesTest, EachDrawGrantsItsBonusAndTellsIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const auto& [lo, hi] : {std::pair{5, 10}, std::pair{7, 7}}) {
-      screen->moneyPercentsBonusMin = screen->moneyFixedBonusMin = screen->scorePercentsBonusMin = lo;
-      screen->moneyPercentsBonusMax = screen->moneyFixedBonusMax = screen->scorePercentsBonusMax = hi;
+      screen->moneyPercentsBonusMin = screen->moneyFixedBonusMin = screen->scorePercentsBonusMin =
+          lo;
+      screen->moneyPercentsBonusMax = screen->moneyFixedBonusMax = screen->scorePercentsBonusMax =
+          hi;
       std::set<int32_t> drawn;
       for (int i = 0; i < 200; ++i) {
         ForgetDraw();
@@ -88,8 +91,8 @@ TEST_F(PreGameBonusesTest, EachDrawGrantsItsBonusAndTellsIt) {
         }
       }
       // The minimum included, the maximum excluded; equal bounds give the minimum.
-      const std::set<int32_t> expected = lo == hi ? std::set<int32_t>{lo}
-                                                  : std::set<int32_t>{5, 6, 7, 8, 9};
+      const std::set<int32_t> expected =
+          lo == hi ? std::set<int32_t>{lo} : std::set<int32_t>{5, 6, 7, 8, 9};
       EXPECT_EQ(drawn, expected);
     }
   }
@@ -103,8 +106,8 @@ TEST_F(PreGameBonusesTest, ASeededScreenReplaysItsDrawAndSeedsReachEveryKind) {
     EXPECT_TRUE(engine.LoadSceneNow("PreGameBonuses"));
     engine.Frame();
     const PreGameBonuses* screen = engine.FindComponent<PreGameBonuses>();
-    const auto result = screen ? std::pair{screen->WonKind(), screen->WonAmount()}
-                               : std::pair{BonusKind::None, 0};
+    const auto result =
+        screen ? std::pair{screen->WonKind(), screen->WonAmount()} : std::pair{BonusKind::None, 0};
     engine.DestroyAllObjects();
     return result;
   };

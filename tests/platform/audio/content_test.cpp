@@ -27,17 +27,28 @@ struct ShippedClip {
 // Music per level theme, named after the theme, and the menus'; the effects the game
 // plays; the longer cues (a death, a lift's take-off, the shield, the bonus fanfare).
 constexpr ShippedClip kClips[] = {
-    {"music_game", Kind::Music},      {"music_gamemilitary", Kind::Music},
-    {"music_heaven", Kind::Music},    {"music_hell", Kind::Music},
-    {"music_halloween", Kind::Music}, {"music_hospital", Kind::Music},
-    {"music_sky", Kind::Music},       {"music_menu", Kind::Music},
-    {"jump1", Kind::Effect},          {"jump2", Kind::Effect},
-    {"jump3", Kind::Effect},          {"coin", Kind::Effect},
-    {"spring", Kind::Effect},         {"big_spring", Kind::Effect},
-    {"click", Kind::Effect},          {"shot", Kind::Effect},
-    {"hit", Kind::Effect},            {"bonus_tick", Kind::Effect},
-    {"jingle", Kind::Jingle},         {"death", Kind::Jingle},
-    {"lift", Kind::Jingle},           {"shield", Kind::Jingle},
+    {"music_game", Kind::Music},
+    {"music_gamemilitary", Kind::Music},
+    {"music_heaven", Kind::Music},
+    {"music_hell", Kind::Music},
+    {"music_halloween", Kind::Music},
+    {"music_hospital", Kind::Music},
+    {"music_sky", Kind::Music},
+    {"music_menu", Kind::Music},
+    {"jump1", Kind::Effect},
+    {"jump2", Kind::Effect},
+    {"jump3", Kind::Effect},
+    {"coin", Kind::Effect},
+    {"spring", Kind::Effect},
+    {"big_spring", Kind::Effect},
+    {"click", Kind::Effect},
+    {"shot", Kind::Effect},
+    {"hit", Kind::Effect},
+    {"bonus_tick", Kind::Effect},
+    {"jingle", Kind::Jingle},
+    {"death", Kind::Jingle},
+    {"lift", Kind::Jingle},
+    {"shield", Kind::Jingle},
     {"bonus_win", Kind::Jingle},
 };
 
@@ -84,7 +95,8 @@ TEST_P(ShippedClipTest, LoadsWithTheShapeOfItsUse) {
         // takes anywhere between neighbours: no click at the loop point.
         const size_t n = r.pcm.size();
         int largest = 0;
-        for (size_t i = 2; i < n; ++i) largest = std::max(largest, std::abs(r.pcm[i] - r.pcm[i - 2]));
+        for (size_t i = 2; i < n; ++i)
+          largest = std::max(largest, std::abs(r.pcm[i] - r.pcm[i - 2]));
         EXPECT_LE(std::abs(r.pcm[0] - r.pcm[n - 2]), largest) << "left";
         EXPECT_LE(std::abs(r.pcm[1] - r.pcm[n - 1]), largest) << "right";
       }
