@@ -7,6 +7,9 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS       ?=
 # ON makes every compiler warning an error (CI's builds: .ci/run passes WERROR=ON).
 WERROR     ?= OFF
+# The normal build's type. CI builds Release: no debug information, a fifth less compile
+# time, and every CI run checks that an optimised build succeeds.
+BUILD_TYPE ?= RelWithDebInfo
 BUILD_FUZZ ?= build-fuzz
 # Seconds of fuzzing per target for `make fuzz`.
 FUZZ_SECONDS ?= 60
@@ -17,13 +20,13 @@ deps:
 	@bash scripts/install-deps
 
 $(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 
 $(BUILD_ASAN)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DNC_SANITIZE=ON
 
 build: deps $(BUILD)/CMakeCache.txt
-	@cmake -S . -B $(BUILD) -DNC_WERROR=$(WERROR) > /dev/null
+	@cmake -S . -B $(BUILD) -DNC_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) > /dev/null
 	cmake --build $(BUILD) -j$(JOBS)
 
 build-asan: deps $(BUILD_ASAN)/CMakeCache.txt

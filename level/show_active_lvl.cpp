@@ -44,11 +44,8 @@ void ShowActiveLvl::DeclareFields(platform::FieldList<ShowActiveLvl>& f) {
 
 namespace {
 
-// An empty list leaves that kind to the scene's own set-up (a scene that themes only some
-// kinds); a list with entries must have one for the theme in use.
 template <class H>
 bool HasEntryFor(const std::vector<platform::Handle<H>>& list, SceneName theme) {
-  if (list.empty()) return true;
   for (const auto& h : list)
     if (h && h->sceneName == theme) return true;
   return false;
@@ -56,30 +53,8 @@ bool HasEntryFor(const std::vector<platform::Handle<H>>& list, SceneName theme) 
 
 }  // namespace
 
-bool ShowActiveLvl::Complete(SceneName theme) const {
-  std::string missing;
-  auto check = [&](bool has, const char* field) {
-    if (!has) missing += missing.empty() ? field : std::string(", ") + field;
-  };
-  check(HasEntryFor(allBgVariants, theme), "allBgVariants");
-  check(HasEntryFor(allParallaxVariants, theme), "allParallaxVariants");
-  check(HasEntryFor(allPlatforms, theme), "allPlatforms");
-  check(HasEntryFor(allObstacles, theme), "allObstacles");
-  check(HasEntryFor(allBoosters, theme), "allBoosters");
-  if (missing.empty()) return true;
-  platform::Log::Error("ShowActiveLvl on '" + Object().Path() + "': " + missing +
-                       " has no entry for the theme " + std::string(NameOf(theme)));
-  return false;
-}
-
 void ShowActiveLvl::OnCreate() {
   activeSceneName = GameScenesManager::GetChoosedScene();
-  if (!Complete(activeSceneName) && activeSceneName != kFallbackTheme) {
-    platform::Log::Error(std::string("ShowActiveLvl: playing the theme ") +
-                         std::string(NameOf(kFallbackTheme)) + " instead");
-    activeSceneName = kFallbackTheme;
-    Complete(activeSceneName);
-  }
   // The parallax start offsets are drawn from this load's shared source, which the
   // generator makes when it is created: make sure it exists whatever the file order.
   if (platformMaker) platformMaker->PrepareRandom();
@@ -91,19 +66,30 @@ void ShowActiveLvl::OnCreate() {
 }
 
 template <class H>
-H* ShowActiveLvl::Choose(std::vector<platform::Handle<H>>& list) {
+SceneName ShowActiveLvl::ThemeFor(const std::vector<platform::Handle<H>>& list,
+                                  const char* field) const {
+  if (list.empty() || HasEntryFor(list, activeSceneName)) return activeSceneName;
+  platform::Log::Error("ShowActiveLvl on '" + Object().Path() + "': " + field +
+                       " has no entry for the theme " + std::string(NameOf(activeSceneName)) +
+                       "; using the " + std::string(NameOf(kFallbackTheme)) + " one");
+  return kFallbackTheme;
+}
+
+template <class H>
+H* ShowActiveLvl::Choose(std::vector<platform::Handle<H>>& list, const char* field) {
+  const SceneName theme = ThemeFor(list, field);
   H* chosen = nullptr;
   for (auto& h : list) {
-    if (!h || h->sceneName != activeSceneName) continue;
+    if (!h || h->sceneName != theme) continue;
     chosen = h.Get();
   }
   for (auto& h : list)
-    if (h && h->sceneName != activeSceneName) h->Object().SetActive(false);
+    if (h && h->sceneName != theme) h->Object().SetActive(false);
   return chosen;
 }
 
 void ShowActiveLvl::PrepareBgMaker() {
-  BgInitial* bg = Choose(allBgVariants);
+  BgInitial* bg = Choose(allBgVariants, "allBgVariants");
   if (!bg) return;
   if (bg->isStatic) {
     if (bgMaker) GetEngine().Destroy(bgMaker.Get());
@@ -118,9 +104,10 @@ void ShowActiveLvl::PrepareBgMaker() {
 }
 
 void ShowActiveLvl::PrepareParallax() {
+  const SceneName theme = ThemeFor(allParallaxVariants, "allParallaxVariants");
   for (auto& p : allParallaxVariants) {
     if (!p) continue;
-    if (p->sceneName != activeSceneName) {
+    if (p->sceneName != theme) {
       p->Object().SetActive(false);
       continue;
     }
@@ -131,16 +118,16 @@ void ShowActiveLvl::PrepareParallax() {
 }
 
 void ShowActiveLvl::PreparePlatforms() {
-  if (PlatformsInitial* chosen = Choose(allPlatforms))
+  if (PlatformsInitial* chosen = Choose(allPlatforms, "allPlatforms"))
     if (platformMaker) platformMaker->platforms = chosen->platforms;
 }
 
 void ShowActiveLvl::PrepareObstacles() {
-  if (ObstacleInitial* chosen = Choose(allObstacles))
+  if (ObstacleInitial* chosen = Choose(allObstacles, "allObstacles"))
     if (obstaclesManager) obstaclesManager->allObstacles = chosen->allObstacles;
 }
 
 void ShowActiveLvl::PrepareBoosters() {
-  if (BoostersInitial* chosen = Choose(allBoosters))
+  if (BoostersInitial* chosen = Choose(allBoosters, "allBoosters"))
     if (boosterManager) boosterManager->boosters = chosen->boosters;
 }

@@ -56,8 +56,10 @@ class BoostersInitial : public platform::Component {
 
 class ShowActiveLvl : public platform::Component {
  public:
-  // The theme a holder list falls back to when it has no entry for the active theme (a
-  // fault of the scene's content, logged): the theme of a fresh install.
+  // The theme whose entry a holder list gives when it has none for the active theme (a
+  // fault of the scene's content, logged with the list's name): the theme of a fresh
+  // install. Each list falls back on its own, so a theme missing one kind still plays its
+  // other kinds rather than running with an empty list.
   static constexpr SceneName kFallbackTheme = SceneName::Hospital;
 
   platform::Handle<platform::Camera> cam;
@@ -86,13 +88,14 @@ class ShowActiveLvl : public platform::Component {
   void PrepareBoosters();
 
  private:
-  // The entry of `list` for the active theme (the last match wins); every other entry's
-  // object is made inactive. Empty entries are skipped.
+  // The entry of `list` for the theme ThemeFor gives (the last match wins); every other
+  // entry's object is made inactive. Empty entries are skipped.
   template <class H>
-  H* Choose(std::vector<platform::Handle<H>>& list);
-  // True when every holder list that has entries has one for `theme`; otherwise logs
-  // which lists have none. An empty list leaves that kind as the scene set it.
-  bool Complete(SceneName theme) const;
+  H* Choose(std::vector<platform::Handle<H>>& list, const char* field);
+  // The active theme if `list` has an entry for it or is empty (a scene that leaves that
+  // kind as it set it itself), else the fallback theme, logged naming `field`.
+  template <class H>
+  SceneName ThemeFor(const std::vector<platform::Handle<H>>& list, const char* field) const;
 
   SceneName activeSceneName = SceneName::Hospital;
 };

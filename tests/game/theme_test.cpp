@@ -245,14 +245,19 @@ TEST_F(ThemeSetUpTest, AStaticBackgroundHasNoMakerAndItsPiecesRideWithTheCamera)
   EXPECT_FLOAT_EQ(piece->Position().y, 13.0f);
 }
 
-TEST_F(ThemeSetUpTest, AThemeMissingFromAHolderListFallsBackToTheHospitalAndSaysWhy) {
+TEST_F(ThemeSetUpTest, AThemeMissingFromAHolderListFallsBackToTheHospitalsEntryAndSaysWhy) {
   ShopLvlManager::OpenNewImage(SceneName::Game);
   ASSERT_TRUE(ShopLvlManager::SelectNewActiveSceneName(SceneName::Game));
   platform::LogCapture log;
   ShowActiveLvl* set = MakeScene(false, /*withGameEntries=*/false);
-  EXPECT_EQ(set->ActiveSceneName(), SceneName::Hospital);
-  EXPECT_TRUE(log.ContainsError("allBgVariants, allParallaxVariants, allPlatforms has no entry for the theme Game"));
+  EXPECT_EQ(set->ActiveSceneName(), SceneName::Game);
+  for (const char* field : {"allBgVariants", "allParallaxVariants", "allPlatforms"})
+    EXPECT_TRUE(log.ContainsError(std::string(field) +
+                                  " has no entry for the theme Game; using the Hospital one"))
+        << field;
   EXPECT_EQ(Find("Scene/Generator")->GetComponent<PlatformMaker>()->platforms.size(), 1u);
+  EXPECT_TRUE(Active("Scene/HospitalPlatforms"));
+  EXPECT_TRUE(Active("Scene/Cam/ParA"));
 }
 
 // The obstacle and booster holders go the same way as the platform holders; a scene that
