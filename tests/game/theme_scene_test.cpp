@@ -62,7 +62,9 @@ TEST_P(ThemeScene, StartsFromTheThemesOwnSets) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTheme, ThemeScene,
-                         ::testing::Values(ThemeCase{SceneName::Hospital, "hospital"}));
+                         ::testing::Values(ThemeCase{SceneName::Hospital, "hospital"},
+                                           ThemeCase{SceneName::Game, "game"},
+                                           ThemeCase{SceneName::Sky, "sky"}));
 
 }  // namespace
 }  // namespace run_test
