@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "boosters/invulnerability.h"
 #include "boosters/lifting_up.h"
 #include "boosters/spring.h"
+#include "core/destroyer.h"
 #include "core/follow_obj.h"
 #include "game_test_support.h"
 #include "platform/physics2d.h"
@@ -597,6 +599,52 @@ TEST_F(BoosterTest, ALiftBegunDuringTheCameraReturnKeepsTheCameraUntilItsOwnRetu
   while (PlayerControll::isLiftingUp) E().Frame();
   RunSeconds(0.6);
   EXPECT_TRUE(follower->Enabled());
+}
+
+// The generator puts a booster in a platform's place: the platform's hidden visible part
+// leaves a stand-in on the platform layer, which the automatic jump leaves alone (the
+// booster makes the jump) and through which the death line retires the platform.
+TEST_F(BoosterTest, ABoostersPlatformCannotBeJumpedOffAndStillRetiresAtTheDeathLine) {
+  AddTemplate("test/plat", PlatformJson("Plat", 1.0f));
+  AddTemplate("test/shieldtpl", R"({ "name": "Shield", "components": [
+      { "type": "BoxCollider2D", "isTrigger": true, "size": [0.1, 0.1], "offset": [0, 5] },
+      { "type": "Invulnerability" } ] })");
+  Spawn("test/maker", R"({ "name": "Maker", "components": [
+      { "type": "PlatformMaker", "needInitPlatforms": false, "boosterManager": "Maker",
+        "platforms": [ { "difficaltLvl": 0, "platform": "test/plat" } ] },
+      { "type": "BoosterManager", "boosters": [
+        { "difficaltLvl": 0, "booster": "test/shieldtpl" } ] } ] })");
+  PlatformMaker* maker = E().Find("Maker")->GetComponent<PlatformMaker>();
+  SpawnCamera();
+  SceneObject* plat = E().Instantiate(*E().GetContent().GetTemplate("test/plat"), {0, -0.6f});
+  Platform* p = plat->GetComponent<Platform>();
+  E().Frame();
+  for (int i = 0; i < 60 && p->canJump; ++i) maker->TryAddBooster(p);
+  ASSERT_FALSE(p->canJump) << "no booster given in 60 asks";
+  maker->platformsInGame.emplace_back(p);
+  EventCounter jumpSounds;
+  Radio::Radio::OnNeedPlayJumpSound.Add(&jumpSounds, &EventCounter::On);
+  PlayerControll* g = SpawnGranny({0, 0});
+  ASSERT_NE(g, nullptr);
+  E().Frame();
+  RunSeconds(1.1);
+  g->rb->SetVelocity({0, -1});
+  g->Object().SetPosition({0, 0});  // the jump area overlaps the stand from now on
+  Steps(10);
+  EXPECT_LT(g->rb->Velocity().y, 0.0f) << "jumped off a booster's platform";
+  EXPECT_EQ(jumpSounds.count, 0);
+  Radio::Radio::OnNeedPlayJumpSound.Remove(&jumpSounds, &EventCounter::On);
+
+  SceneObject* line = Spawn("test/line", R"({ "name": "Line", "components": [
+      { "type": "BoxCollider2D", "isTrigger": true, "size": [12, 3] },
+      { "type": "Destroyer" } ] })",
+                             {0, -0.6f});
+  line->GetComponent<Destroyer>()->platformMaker = maker;
+  Steps(2);
+  EXPECT_EQ(std::count_if(maker->platformsInGame.begin(), maker->platformsInGame.end(),
+                          [p](const platform::Handle<Platform>& h) { return h.Get() == p; }),
+            0)
+      << "still in the chain";
 }
 
 // --- clean-up -----------------------------------------------------------------------
