@@ -163,6 +163,17 @@ TEST_F(MusicTest, TheThemeInUseChoosesTheMusicAndAShopChangeSwitchesIt) {
   StartGame();
   EXPECT_TRUE(Theme()->IsPlaying());
   EXPECT_FALSE(Source("Themes/Hospital")->IsPlaying());
+
+  // A theme chosen again after a death's fade plays at its full volume, not at the
+  // silence the fade left it in.
+  Player()->IsDead(true);
+  E().RunSeconds(2.5);
+  EXPECT_LE(Theme()->Volume(), 0.0f);
+  ASSERT_TRUE(ShopLvlManager::SelectNewActiveSceneName(SceneName::Hospital));
+  ASSERT_TRUE(ShopLvlManager::SelectNewActiveSceneName(SceneName::Hell));
+  StartGame();
+  EXPECT_TRUE(Theme()->IsPlaying());
+  EXPECT_FLOAT_EQ(Theme()->Volume(), 1.0f);
 }
 
 TEST_F(MusicTest, MenusPlayTheMenuLoopOnFromScreenToScreenAndTheSwitchActsAtOnce) {
