@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/ads/house_ads.h"
+#include "platform/log.h"
 
 namespace app {
 namespace {
@@ -38,18 +39,7 @@ bool EndsWithPng(const std::string& name) {
 
 }  // namespace
 
-std::string Printable(const std::string& text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (const unsigned char c : text) {
-    if (c >= 0x20 && c < 0x7f) {
-      out += static_cast<char>(c);
-    } else {
-      out += {'\\', 'x', kHex[c >> 4], kHex[c & 0xf]};
-    }
-  }
-  return out;
-}
+std::string Printable(const std::string& text) { return platform::EscapeBytes(text); }
 
 std::string ContentFolderProblem(const std::string& dir) {
   std::error_code ec;

@@ -83,20 +83,6 @@ void Render(const json& v, size_t limit, std::string& out) {
 
 }  // namespace
 
-std::string EscapeBytes(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(text.size());
-  for (const unsigned char c : text) {
-    if (c >= 0x20 && c < 0x7f) {
-      out += static_cast<char>(c);
-    } else {
-      out += {'\\', 'x', kHex[c >> 4], kHex[c & 0xf]};
-    }
-  }
-  return out;
-}
-
 JsonTextParse ParseJsonText(std::string_view text, bool allowComments) {
   JsonTextParse result;
   try {

@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/log.h"
+
 namespace platform {
 
 inline constexpr int kMaxJsonDepth = 64;
@@ -32,8 +34,5 @@ struct JsonTextParse {
 JsonTextParse ParseJsonText(std::string_view text, bool allowComments);
 
 std::string JsonExcerpt(const nlohmann::json& value, size_t maxChars = 60);
-
-// `text` with every byte outside printable ASCII written as \xNN.
-std::string EscapeBytes(std::string_view text);
 
 }  // namespace platform

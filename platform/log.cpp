@@ -6,6 +6,20 @@
 #include <memory>
 
 namespace platform {
+
+std::string EscapeBytes(std::string_view text, bool escapeBackslash) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (const unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7f && !(escapeBackslash && c == '\\')) {
+      out += static_cast<char>(c);
+    } else {
+      out += {'\\', 'x', kHex[c >> 4], kHex[c & 0xf]};
+    }
+  }
+  return out;
+}
 namespace {
 
 struct LogState {

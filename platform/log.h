@@ -21,6 +21,11 @@ struct LogLine {
   std::string text;
 };
 
+// `text` with every byte outside printable ASCII written as \xNN (and the backslash too
+// when asked, so that the result reads back unambiguously), so that a damaged file or a
+// hostile argument cannot put raw bytes or terminal escapes into a log line.
+std::string EscapeBytes(std::string_view text, bool escapeBackslash = false);
+
 namespace Log {
 void Info(std::string_view text);
 void Error(std::string_view text);

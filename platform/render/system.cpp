@@ -82,20 +82,6 @@ bool IsPort(std::string_view port) {
   return value >= 1 && value <= 65535;
 }
 
-// The address as it may appear inside one log line.
-std::string Printable(std::string_view text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c < 0x20 || c >= 0x7f) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
 }  // namespace
 
 bool IsAllowedUrl(std::string_view url) {
@@ -122,7 +108,7 @@ bool IsAllowedUrl(std::string_view url) {
 
 bool OpenUrl(std::string_view url) {
   if (!IsAllowedUrl(url)) {
-    Log::Error("refusing to open '" + Printable(url) + "': only https addresses are allowed");
+    Log::Error("refusing to open '" + EscapeBytes(url) + "': only https addresses are allowed");
     return false;
   }
   const std::string address(url);

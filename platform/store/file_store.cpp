@@ -102,19 +102,8 @@ std::string SyncFolder(const fs::path& folder) {
   return error;
 }
 
-// The key with every byte outside printable ASCII shown as \xNN, for a log line.
-std::string Printable(const std::string& key) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (const unsigned char c : key) {
-    if (c >= 0x20 && c < 0x7f && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      out += {'\\', 'x', kHex[c >> 4], kHex[c & 0xf]};
-    }
-  }
-  return out;
-}
+// The key as it may appear in a log line, unambiguously.
+std::string Printable(const std::string& key) { return EscapeBytes(key, /*escapeBackslash=*/true); }
 
 bool PathExists(const fs::path& path) {
   std::error_code ec;
