@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/log.h"
 
@@ -32,6 +33,55 @@ bool IsSafeAssetPath(std::string_view path) {
     start = slash + 1;
   }
   return true;
+}
+
+namespace {
+// The value of attribute `name` inside the tag text `tag`, or empty.
+std::optional<std::string_view> Attribute(std::string_view tag, std::string_view name) {
+  for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+    // A whole attribute name ("width", not "stroke-width"), then '=' and a quote.
+    const char before = at > 0 ? tag[at - 1] : ' ';
+    if (before != ' ' && before != '\t' && before != '\n' && before != '\r') continue;
+    size_t i = at + name.size();
+    while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t')) ++i;
+    if (i >= tag.size() || tag[i] != '=') continue;
+    ++i;
+    while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t')) ++i;
+    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+    const size_t end = tag.find(tag[i], i + 1);
+    if (end == std::string_view::npos) return std::nullopt;
+    return tag.substr(i + 1, end - i - 1);
+  }
+  return std::nullopt;
+}
+
+// A length in pixels: a plain positive number, optionally followed by "px".
+std::optional<float> PixelLength(std::string_view text) {
+  const std::string s(text);
+  char* end = nullptr;
+  const float v = std::strtof(s.c_str(), &end);
+  if (end == s.c_str()) return std::nullopt;
+  const std::string_view rest(end);
+  if (!rest.empty() && rest != "px") return std::nullopt;
+  if (!(v > 0) || !std::isfinite(v) || v > 1e6f) return std::nullopt;
+  return v;
+}
+}  // namespace
+
+std::optional<Vec2> SvgHeaderSize(std::string_view svg) {
+  const size_t open = svg.find("<svg");
+  if (open == std::string_view::npos) return std::nullopt;
+  const size_t close = svg.find('>', open);
+  if (close == std::string_view::npos) return std::nullopt;
+  const std::string_view tag = svg.substr(open + 4, close - open - 4);
+  const auto w = Attribute(tag, "width");
+  const auto h = Attribute(tag, "height");
+  if (!w || !h) return std::nullopt;
+  const auto pw = PixelLength(*w);
+  const auto ph = PixelLength(*h);
+  if (!pw || !ph) return std::nullopt;
+  // The rasteriser makes a surface of the size rounded up.
+  return Vec2{std::ceil(*pw), std::ceil(*ph)};
 }
 
 SvgCache::SvgCache(SDL_Renderer* renderer, std::string assetsDir)
@@ -69,6 +119,13 @@ SvgCache::File& SvgCache::Load(std::string_view path) {
   }
   f.bytes.assign(static_cast<const char*>(data), size);
   SDL_free(data);
+  // Rasterising a picture only to learn its size would cost as much as drawing it: the
+  // root element says it, for every file that states it in pixels.
+  if (const std::optional<Vec2> stated = SvgHeaderSize(f.bytes)) {
+    f.size = *stated;
+    f.ok = true;
+    return f;
+  }
   // The natural raster gives the SVG's own size exactly as the rasteriser sees it.
   SDL_Surface* natural = nullptr;
   {

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -87,6 +88,12 @@ class SvgCache {
   uint64_t frame_ = 0;
   uint64_t rasterizeCount_ = 0;
 };
+
+// The size an SVG rasterises to at scale 1, read from the width and height of its root
+// element when both are plain numbers (or pixels): what the rasteriser would give,
+// without rasterising the picture. Empty when the file does not say it that plainly
+// (other units, percentages, no root element); the caller then asks the rasteriser.
+std::optional<Vec2> SvgHeaderSize(std::string_view svg);
 
 // True when `path` is a plain relative path inside the assets folder (no leading '/',
 // no "..", no backslash); content files name art with such paths.

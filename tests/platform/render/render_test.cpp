@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 
 #include "platform/log.h"
 #include "platform/render/svg_cache.h"
@@ -436,6 +439,47 @@ TEST_F(RenderTest, BadArtIsReportedOnceAndDrawsNothing) {
     EXPECT_TRUE(log.ContainsError(c.message)) << c.path;
     engine->Destroy(&r->Object());
   }
+}
+
+// The size read from a file's root element must be the rasteriser's own, or every sprite
+// of that file would be placed and scaled a little wrong.
+TEST(SvgHeaderSize, IsTheRasterisersSizeForEveryArtFile) {
+  size_t checked = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(NC_TEST_ASSETS)) {
+    if (entry.path().extension() != ".svg") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* natural = IMG_LoadSVG_RW(rw);
+    SDL_RWclose(rw);
+    ASSERT_NE(natural, nullptr) << entry.path();
+    const std::optional<Vec2> stated = SvgHeaderSize(bytes);
+    ASSERT_TRUE(stated.has_value()) << entry.path();
+    EXPECT_EQ(stated->x, natural->w) << entry.path();
+    EXPECT_EQ(stated->y, natural->h) << entry.path();
+    SDL_FreeSurface(natural);
+    ++checked;
+  }
+  EXPECT_GT(checked, 0u);
+}
+
+TEST(SvgHeaderSize, ReadsOnlyPlainPixelSizes) {
+  struct Case {
+    const char* svg;
+    std::optional<Vec2> size;
+  };
+  const Case cases[] = {
+      {R"(<svg xmlns="x" width="96" height="48" viewBox="0 0 9 9">)", Vec2{96, 48}},
+      {R"(<?xml?><svg height='10.2px' width = '7'>)", Vec2{7, 11}},
+      {R"(<svg stroke-width="3" width="5" height="6">)", Vec2{5, 6}},
+      {R"(<svg width="50%" height="6">)", std::nullopt},
+      {R"(<svg width="2cm" height="6">)", std::nullopt},
+      {R"(<svg viewBox="0 0 9 9">)", std::nullopt},
+      {R"(<svg width="0" height="6">)", std::nullopt},
+      {"<svg this is not", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SvgHeaderSize(c.svg), c.size) << c.svg;
 }
 
 TEST(SafeAssetPath, StaysInsideTheAssetsFolder) {
