@@ -64,7 +64,9 @@ TEST_P(ThemeScene, StartsFromTheThemesOwnSets) {
 INSTANTIATE_TEST_SUITE_P(EveryTheme, ThemeScene,
                          ::testing::Values(ThemeCase{SceneName::Hospital, "hospital"},
                                            ThemeCase{SceneName::Game, "game"},
-                                           ThemeCase{SceneName::Sky, "sky"}));
+                                           ThemeCase{SceneName::Sky, "sky"},
+                                           ThemeCase{SceneName::Hell, "hell"},
+                                           ThemeCase{SceneName::GameMilitary, "military"}));
 
 }  // namespace
 }  // namespace run_test
