@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -83,7 +82,11 @@ struct Physics2D::Impl {
   uint32_t layerMask[32];
   std::vector<Body2D*> bodies;
   std::vector<BoxCollider2D*> colliders;
-  std::map<Key, Pair> pairs;
+  struct KeyedPair {
+    Key key;
+    Pair pair;
+  };
+  std::vector<KeyedPair> pairs;
   uint64_t structureVersion = 1;
 
   Impl() {
@@ -186,14 +189,14 @@ struct Physics2D::Impl {
   }
 
   // The body a collider hangs on changes only when a body comes or goes (the structure
-  // version), when the collider is rebuilt, or when its object moves in the hierarchy
-  // (which bumps its transform version); otherwise the ancestor walk is skipped.
+  // version), when the collider is rebuilt, or when an object changes its parent (the
+  // hierarchy epoch); otherwise the ancestor walk is skipped.
   Body2D* OwnerOf(BoxCollider2D& c) const {
-    const uint64_t v = c.Object().TransformVersion();
-    if (c.dirty_ || c.ownerStructure_ != structureVersion || c.ownerVersion_ != v) {
+    const uint64_t h = SceneObject::HierarchyEpoch();
+    if (c.dirty_ || c.ownerStructure_ != structureVersion || c.ownerHierarchy_ != h) {
       c.owner_ = FindBody(c);
       c.ownerStructure_ = structureVersion;
-      c.ownerVersion_ = v;
+      c.ownerHierarchy_ = h;
     }
     return c.owner_;
   }
@@ -288,45 +291,68 @@ struct Physics2D::Impl {
     Deliver(kind, b, a, p.b, p.a);
   }
 
+  // The overlapping trigger pairs of this step, in key order (the order in which their
+  // calls go out, so that contact order is deterministic). Built in `found_` and swapped
+  // with `pairs`, both kept from step to step so that a step allocates nothing.
   void FindTriggers() {
-    std::map<Key, Pair> current;
-    struct Query : b2QueryCallback {
-      std::vector<b2Fixture*> found;
-      bool ReportFixture(b2Fixture* f) override {
-        found.push_back(f);
-        return true;
-      }
-    } query;
+    found_.clear();
     for (BoxCollider2D* c : colliders) {
       if (!c->fixture_ || !c->isTrigger) continue;
-      query.found.clear();
-      world.QueryAABB(&query, c->fixture_->GetAABB(0));
+      query_.found.clear();
+      world.QueryAABB(&query_, c->fixture_->GetAABB(0));
       const b2Body* bodyA = c->fixture_->GetBody();
-      for (b2Fixture* f : query.found) {
+      for (b2Fixture* f : query_.found) {
         BoxCollider2D* o = ColliderOf(f);
         if (o == c || f->GetBody() == bodyA) continue;
+        // Two triggers find each other twice: the second finding is dropped below.
+        if (o->isTrigger && o->order_ < c->order_ && o->fixture_) continue;
         if (!Collide(c->Object().Layer(), o->Object().Layer())) continue;
-        const Key key =
-            c->order_ < o->order_ ? Key{c->order_, o->order_} : Key{o->order_, c->order_};
-        if (current.count(key)) continue;
         if (!b2TestOverlap(c->fixture_->GetShape(), 0, f->GetShape(), 0, bodyA->GetTransform(),
                            f->GetBody()->GetTransform()))
           continue;
-        current[key] = c->order_ < o->order_ ? Pair{c, o} : Pair{o, c};
+        found_.push_back(c->order_ < o->order_ ? KeyedPair{{c->order_, o->order_}, {c, o}}
+                                               : KeyedPair{{o->order_, c->order_}, {o, c}});
       }
     }
-    std::vector<Pair> exits, enters, stays;
-    for (auto& [key, p] : pairs)
-      if (!current.count(key)) exits.push_back(p);
-    for (auto& [key, p] : current) (pairs.count(key) ? stays : enters).push_back(p);
-    pairs = std::move(current);
-    for (const Pair& p : exits) DeliverPair(2, p);
-    for (const Pair& p : enters) {
+    const auto byKey = [](const KeyedPair& x, const KeyedPair& y) { return x.key < y.key; };
+    std::sort(found_.begin(), found_.end(), byKey);
+    found_.erase(std::unique(found_.begin(), found_.end(),
+                             [](const KeyedPair& x, const KeyedPair& y) { return x.key == y.key; }),
+                 found_.end());
+    // Exits in key order, then each new pair's enter and stay, then the other stays.
+    exits_.clear();
+    enters_.clear();
+    stays_.clear();
+    auto old = pairs.begin();
+    for (const KeyedPair& now : found_) {
+      for (; old != pairs.end() && old->key < now.key; ++old) exits_.push_back(old->pair);
+      if (old != pairs.end() && old->key == now.key) {
+        stays_.push_back(now.pair);
+        ++old;
+      } else {
+        enters_.push_back(now.pair);
+      }
+    }
+    for (; old != pairs.end(); ++old) exits_.push_back(old->pair);
+    pairs.swap(found_);
+    for (const Pair& p : exits_) DeliverPair(2, p);
+    for (const Pair& p : enters_) {
       DeliverPair(0, p);
       DeliverPair(1, p);
     }
-    for (const Pair& p : stays) DeliverPair(1, p);
+    for (const Pair& p : stays_) DeliverPair(1, p);
   }
+
+  struct Query : b2QueryCallback {
+    std::vector<b2Fixture*> found;
+    bool ReportFixture(b2Fixture* f) override {
+      found.push_back(f);
+      return true;
+    }
+  };
+  Query query_;
+  std::vector<KeyedPair> found_;
+  std::vector<Pair> exits_, enters_, stays_;
 };
 
 Physics2D::Physics2D() : impl_(std::make_unique<Impl>()) {}

@@ -159,7 +159,7 @@ class BoxCollider2D final : public Component {
   uint64_t bodyVersion_ = 0;
   Body2D* owner_ = nullptr;         // cached result of the ancestor walk, see OwnerOf
   uint64_t ownerStructure_ = 0;
-  uint64_t ownerVersion_ = 0;
+  uint64_t ownerHierarchy_ = 0;
   bool dirty_ = true;
   uint32_t order_ = 0;  // registration order, for stable contact order
 };

@@ -61,6 +61,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
   const float worldAngle = WorldAngleZ();
   const Vec2 worldScale = LossyScale();
   SceneObject* old = parent_;
+  ++hierarchyEpoch_;
   if (old) old->children_.erase(std::find(old->children_.begin(), old->children_.end(), this));
   parent_ = parent;
   if (parent) parent->children_.push_back(this);

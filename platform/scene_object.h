@@ -85,6 +85,9 @@ class SceneObject final : public Tracked {
   // Bumped at every change of this object's or an ancestor's transform, so caches
   // (physics poses, rasterised sprites) can tell when to refresh.
   uint64_t TransformVersion() const { return worldVersion_; }
+  // Grows whenever any object in the process changes its parent: caches of what lies
+  // above an object (the body a collider hangs on) compare it instead of walking up.
+  static uint64_t HierarchyEpoch() { return hierarchyEpoch_; }
 
   // --- components ---
   // Adds a component; the engine calls its hooks from now on (created and enabled at
@@ -132,6 +135,7 @@ class SceneObject final : public Tracked {
   mutable Affine world_;
   mutable bool worldDirty_ = true;
   mutable uint64_t worldVersion_ = 1;
+  static inline uint64_t hierarchyEpoch_ = 1;
 };
 
 }  // namespace platform
