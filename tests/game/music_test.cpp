@@ -236,12 +236,15 @@ TEST_F(MusicTest, EffectsCoinsAndClicksSoundWhateverTheMusicSwitchSays) {
   Bank::PickUpCoin(Currency::Silver, 5, true);
   EXPECT_TRUE(Source("Coin")->IsPlaying());
   // A click on any button, even one that leaves the scene.
+  const int clicks = Source("Effects/click")->PlayCount();
   ButtonAt("Canvas/SettingsButton")->Click();
   EXPECT_TRUE(Source("Effects/click")->IsPlaying());
   E().Frame();
   EXPECT_EQ(E().SceneName(), "Settings");
-  EXPECT_TRUE(Source("Effects/click")->IsPlaying())
-      << "the click outlives the scene it was made in";
+  // The source outlives the scene it was played in (the dummy driver plays in real time,
+  // so whether the short click still sounds after a frame depends on the machine).
+  ASSERT_NE(Source("Effects/click"), nullptr) << "the click outlives the scene it was made in";
+  EXPECT_EQ(Source("Effects/click")->PlayCount(), clicks + 1);
   // Every effect the game asks for by name exists.
   for (std::string_view name :
        {SoundEffects::kSpring, SoundEffects::kBigSpring, SoundEffects::kLift, SoundEffects::kShot,
