@@ -62,11 +62,13 @@ TEST_P(ThemeScene, StartsFromTheThemesOwnSets) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTheme, ThemeScene,
-                         ::testing::Values(ThemeCase{SceneName::Hospital, "hospital"},
-                                           ThemeCase{SceneName::Game, "game"},
-                                           ThemeCase{SceneName::Sky, "sky"},
+                         ::testing::Values(ThemeCase{SceneName::Game, "game"},
+                                           ThemeCase{SceneName::GameMilitary, "military"},
+                                           ThemeCase{SceneName::Heaven, "heaven"},
                                            ThemeCase{SceneName::Hell, "hell"},
-                                           ThemeCase{SceneName::GameMilitary, "military"}));
+                                           ThemeCase{SceneName::Halloween, "halloween"},
+                                           ThemeCase{SceneName::Hospital, "hospital"},
+                                           ThemeCase{SceneName::Sky, "sky"}));
 
 }  // namespace
 }  // namespace run_test
