@@ -133,6 +133,8 @@ int main(int argc, char** argv) {
     dc.width = opt.width;
     dc.height = opt.height;
     dc.software = opt.software;
+    // A menu that stands still is not drawn again: no GPU (or rasteriser) work at all.
+    dc.skipUnchangedFrames = true;
     display = platform::Display::Create(engine, dc, &error);
     if (!display) {
       Log::Info("no display available (" + error + "): running the headless autoplay demo instead");
@@ -234,6 +236,7 @@ int main(int argc, char** argv) {
     const auto frameBudget = std::chrono::microseconds(16667);
     auto last = clock::now();
     uint64_t frames = 0;
+    uint64_t skippedBefore = 0;
     while (!platform::QuitRequested()) {
       const auto now = clock::now();
       const float dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
@@ -244,9 +247,23 @@ int main(int argc, char** argv) {
       ++frames;
       if (opt.frames && frames >= *opt.frames) break;
       if (opt.seconds && engine.GetTime().unscaledTime >= *opt.seconds) break;
+      // After a frame left out as unchanged, the rest of its time waits for input, so
+      // a press on a still menu is handled at once; a drawn frame keeps the pacing.
+      const bool idle = display && display->SkippedFrames() != skippedBefore;
+      skippedBefore = display ? display->SkippedFrames() : 0;
       const auto spent = clock::now() - now;
-      if (spent < frameBudget) std::this_thread::sleep_for(frameBudget - spent);
+      if (spent < frameBudget) {
+        const auto rest =
+            std::chrono::duration_cast<std::chrono::milliseconds>(frameBudget - spent);
+        const bool woken = idle && rest.count() >= 1 &&
+                           SDL_WaitEventTimeout(nullptr, static_cast<int>(rest.count())) == 1;
+        const auto left = frameBudget - (clock::now() - now);
+        if (!woken && left > left.zero()) std::this_thread::sleep_for(left);
+      }
     }
+    if (display && !display->Headless())
+      Log::Info("frames drawn " + std::to_string(display->DrawnFrames()) + ", left out unchanged " +
+                std::to_string(display->SkippedFrames()));
   }
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

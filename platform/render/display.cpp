@@ -287,6 +287,7 @@ bool Display::Resize(int width, int height) {
   config_.width = width;
   config_.height = height;
   renderer2d_ = std::make_unique<Renderer2D>(renderer_, config_.assetsDir);
+  mustDraw_ = true;
   UpdateScreenSize();
   return true;
 }
@@ -321,11 +322,18 @@ void Display::HandleEvent(const SDL_Event& e) {
           NotifyObservers([](WindowObserver& o) { o.OnMinimized(); });
           break;
         case SDL_WINDOWEVENT_RESTORED:
+          mustDraw_ = true;
           NotifyObservers([](WindowObserver& o) { o.OnRestored(); });
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          mustDraw_ = true;
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
           UpdateScreenSize();
+          mustDraw_ = true;
           break;
         default:
           break;
@@ -428,14 +436,9 @@ void Display::DrawFrame() {
   bg.a = 1;
   const bool bars = view.x != 0 || view.y != 0 || view.w != Screen::WindowWidth() ||
                     view.h != Screen::WindowHeight();
-  const auto channel = [](float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); };
   const Color clear = bars ? SideColor() : bg;
-  SDL_RenderSetViewport(renderer_, nullptr);
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, channel(clear.r), channel(clear.g), channel(clear.b), 255);
-  SDL_RenderClear(renderer_);
-  const SDL_Rect viewport{view.x, view.y, view.w, view.h};
-  SDL_RenderSetViewport(renderer_, &viewport);
+  renderer2d_->ClearTarget(clear);
+  renderer2d_->SetViewport(view.x, view.y, view.w, view.h);
   renderer2d_->BeginFrame(view.w, view.h);
   if (bars)
     renderer2d_->FillRect({0, 0, static_cast<float>(view.w), static_cast<float>(view.h)}, bg);
@@ -448,7 +451,22 @@ void Display::DrawFrame() {
 void Display::OnDraw(Engine& engine) {
   (void)engine;
   if (!config_.drawEveryFrame) return;
-  DrawFrame();
+  if (config_.skipUnchangedFrames) {
+    renderer2d_->SetRecording(true);
+    DrawFrame();
+    renderer2d_->SetRecording(false);
+    const uint64_t digest = renderer2d_->RecordedDigest();
+    if (!mustDraw_ && digest == shownDigest_) {
+      ++skippedFrames_;
+      return;
+    }
+    renderer2d_->ReplayRecording();
+    shownDigest_ = digest;
+    mustDraw_ = false;
+  } else {
+    DrawFrame();
+  }
+  ++drawnFrames_;
   if (window_) {
     SDL_RenderPresent(renderer_);
   } else {

@@ -16,7 +16,7 @@
 // the engine's convention (a phone lying flat reads (0, 0, -1)). Closing the window
 // requests quit (system.h). Focus and minimising are reported to WindowObservers.
 //
-// Drawing (OnDraw, each frame): the window is cleared to the side colour, the view to
+// Drawing (OnDraw, each frame; see skipUnchangedFrames): the window is cleared to the side colour, the view to
 // the main camera's background colour, then world renderers and overlay drawers draw
 // (renderer2d.h), then the frame is shown. The side colour, where the window is wider
 // (or taller) than the play area, is the scene's backdrop: the main camera's background
@@ -55,6 +55,11 @@ struct DisplayConfig {
   // False: OnDraw draws nothing (a headless run that only needs its final screenshot
   // saves the drawing time); Capture and SaveScreenshot still draw.
   bool drawEveryFrame = true;
+  // True: a frame that would draw exactly what is already shown is not drawn or shown
+  // (an idle menu costs next to nothing). Each frame's drawing is recorded first and
+  // replayed only when it differs from the last shown one, or when the window must be
+  // painted again (shown, exposed, resized). The app turns it on for windows.
+  bool skipUnchangedFrames = false;
 };
 
 // Window state changes the game reacts to (pause on focus loss, for instance). An
@@ -121,6 +126,10 @@ class Display final : public FrameListener {
   void OnInput(Engine& engine) override;
   void OnDraw(Engine& engine) override;
 
+  // Frames drawn and shown by OnDraw, and frames it left out as unchanged.
+  uint64_t DrawnFrames() const { return drawnFrames_; }
+  uint64_t SkippedFrames() const { return skippedFrames_; }
+
   // Handles one SDL event as the event pump would (tests feed events through it).
   void HandleEvent(const SDL_Event& event);
 
@@ -149,6 +158,10 @@ class Display final : public FrameListener {
   std::optional<Color> sideColor_;
   std::vector<void*> controllers_;  // SDL_GameController*
   void* sensor_ = nullptr;          // SDL_Sensor*
+  bool mustDraw_ = true;  // the window's content was lost or never drawn
+  uint64_t shownDigest_ = 0;
+  uint64_t drawnFrames_ = 0;
+  uint64_t skippedFrames_ = 0;
   bool fingerActive_ = false;
   int64_t finger_ = 0;  // SDL_FingerID of the finger acting as the pointer
 };

@@ -18,20 +18,19 @@ SDL_Color ToSdl(Color c) {
   return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
 }
 
-void SetTint(SDL_Texture* t, Color c, bool opaqueArt = false) {
-  SDL_SetTextureColorMod(t, Channel(c.r), Channel(c.g), Channel(c.b));
-  SDL_SetTextureAlphaMod(t, Channel(c.a));
-  // Blending costs the software renderer several times a copy, even where nothing is
-  // see-through: opaque art at full alpha is copied as it is.
-  SDL_SetTextureBlendMode(
-      t, opaqueArt && Channel(c.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+// Blending costs the software renderer several times a copy, even where nothing is
+// see-through: opaque art at full alpha is copied as it is, an opaque fill drawn plain.
+SDL_BlendMode BlendFor(SDL_Color c, bool opaqueArt) {
+  return opaqueArt && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
 }
 
-// As for textures: an opaque fill needs no blending.
-void SetDrawColor(SDL_Renderer* r, Color c) {
-  const SDL_Color col = ToSdl(c);
-  SDL_SetRenderDrawBlendMode(r, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(r, col.r, col.g, col.b, col.a);
+void Fold(uint64_t& h, const void* data, size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+}
+template <class T>
+void Fold(uint64_t& h, const T& v) {
+  Fold(h, &v, sizeof v);
 }
 
 RectF Intersect(RectF a, RectF b) {
@@ -40,31 +39,24 @@ RectF Intersect(RectF a, RectF b) {
   return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-// A convex polygon drawn as a fan around its first point.
-void FillFan(SDL_Renderer* r, const std::vector<SDL_FPoint>& outline, Vec2 center, Color c) {
-  if (outline.size() < 3) return;
-  const SDL_Color col = ToSdl(c);
-  std::vector<SDL_Vertex> v;
-  v.reserve(outline.size() + 1);
-  v.push_back({{center.x, center.y}, col, {0, 0}});
-  for (const SDL_FPoint& p : outline) v.push_back({p, col, {0, 0}});
-  std::vector<int> idx;
-  idx.reserve(outline.size() * 3);
-  const int n = static_cast<int>(outline.size());
-  for (int i = 0; i < n; ++i) {
-    idx.push_back(0);
-    idx.push_back(1 + i);
-    idx.push_back(1 + (i + 1) % n);
-  }
-  SDL_SetRenderDrawBlendMode(r, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(r, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
-                     static_cast<int>(idx.size()));
-}
-
 int ArcSegments(float radius) {
   return std::clamp(static_cast<int>(radius / 2.0f), 3, 24);
 }
 }  // namespace
+
+// One SDL drawing call with every piece of state it depends on.
+struct Renderer2D::Command {
+  enum Kind : uint8_t { kClear, kViewport, kClip, kFill, kCopy, kGeometry };
+  Kind kind = kFill;
+  SDL_Color color{};  // fill / clear colour, or the texture's colour and alpha mods
+  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+  SDL_Texture* texture = nullptr;
+  SDL_FRect rect{};  // fill or copy destination
+  SDL_Rect area{};   // viewport or clip
+  bool hasArea = false;
+  double angle = 0;
+  size_t first = 0, points = 0;  // geometry: a fan in vertices_
+};
 
 Renderer2D::Renderer2D(SDL_Renderer* renderer, std::string assetsDir)
     : renderer_(renderer),
@@ -73,6 +65,144 @@ Renderer2D::Renderer2D(SDL_Renderer* renderer, std::string assetsDir)
       texts_(std::make_unique<TextCache>(renderer, assetsDir_)) {}
 
 Renderer2D::~Renderer2D() = default;
+
+void Renderer2D::Issue(const Command& c) {
+  if (recording_) {
+    commands_.push_back(c);
+    return;
+  }
+  switch (c.kind) {
+    case Command::kClear:
+      SDL_RenderSetViewport(renderer_, nullptr);
+      SDL_RenderSetClipRect(renderer_, nullptr);
+      SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, 255);
+      SDL_RenderClear(renderer_);
+      break;
+    case Command::kViewport:
+      SDL_RenderSetViewport(renderer_, &c.area);
+      break;
+    case Command::kClip:
+      SDL_RenderSetClipRect(renderer_, c.hasArea ? &c.area : nullptr);
+      break;
+    case Command::kFill:
+      SDL_SetRenderDrawBlendMode(renderer_, c.blend);
+      SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+      SDL_RenderFillRectF(renderer_, &c.rect);
+      break;
+    case Command::kCopy:
+      SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+      SDL_SetTextureAlphaMod(c.texture, c.color.a);
+      SDL_SetTextureBlendMode(c.texture, c.blend);
+      if (c.angle == 0) {
+        SDL_RenderCopyF(renderer_, c.texture, nullptr, &c.rect);
+      } else {
+        SDL_RenderCopyExF(renderer_, c.texture, nullptr, &c.rect, c.angle, nullptr,
+                          SDL_FLIP_NONE);
+      }
+      break;
+    case Command::kGeometry: {
+      // A convex polygon drawn as a fan around its first point (the centre).
+      std::vector<SDL_Vertex> v;
+      v.reserve(c.points);
+      for (size_t i = 0; i < c.points; ++i)
+        v.push_back({{vertices_[(c.first + i) * 2], vertices_[(c.first + i) * 2 + 1]}, c.color,
+                     {0, 0}});
+      const int n = static_cast<int>(c.points) - 1;
+      std::vector<int> idx;
+      idx.reserve(static_cast<size_t>(n) * 3);
+      for (int i = 0; i < n; ++i) {
+        idx.push_back(0);
+        idx.push_back(1 + i);
+        idx.push_back(1 + (i + 1) % n);
+      }
+      SDL_SetRenderDrawBlendMode(renderer_, c.blend);
+      SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                         static_cast<int>(idx.size()));
+      break;
+    }
+  }
+}
+
+void Renderer2D::FillFan(const void* outlinePoints, size_t count, Vec2 center, Color c) {
+  if (count < 3) return;
+  const auto* outline = static_cast<const SDL_FPoint*>(outlinePoints);
+  Command cmd;
+  cmd.kind = Command::kGeometry;
+  cmd.color = ToSdl(c);
+  cmd.blend = BlendFor(cmd.color, true);
+  // Geometry points live beside the commands; an immediate call uses them at once.
+  const size_t mark = vertices_.size();
+  cmd.first = mark / 2;
+  cmd.points = count + 1;
+  vertices_.push_back(center.x);
+  vertices_.push_back(center.y);
+  for (size_t i = 0; i < count; ++i) {
+    vertices_.push_back(outline[i].x);
+    vertices_.push_back(outline[i].y);
+  }
+  Issue(cmd);
+  if (!recording_) vertices_.resize(mark);
+}
+
+void Renderer2D::ClearTarget(Color c) {
+  clips_.clear();
+  Command cmd;
+  cmd.kind = Command::kClear;
+  cmd.color = ToSdl({c.r, c.g, c.b, 1});
+  Issue(cmd);
+}
+
+void Renderer2D::SetViewport(int x, int y, int w, int h) {
+  Command cmd;
+  cmd.kind = Command::kViewport;
+  cmd.area = {x, y, w, h};
+  cmd.hasArea = true;
+  Issue(cmd);
+}
+
+void Renderer2D::SetRecording(bool on) {
+  recording_ = on;
+  if (on) {
+    commands_.clear();
+    vertices_.clear();
+  }
+}
+
+uint64_t Renderer2D::RecordedDigest() const {
+  uint64_t h = 14695981039346656037ull;
+  Fold(h, svgs_->RasterizeCount());
+  Fold(h, texts_->TexturesMade());
+  for (const Command& c : commands_) {
+    Fold(h, c.kind);
+    Fold(h, c.color.r);
+    Fold(h, c.color.g);
+    Fold(h, c.color.b);
+    Fold(h, c.color.a);
+    Fold(h, c.blend);
+    Fold(h, c.texture);
+    Fold(h, c.rect.x);
+    Fold(h, c.rect.y);
+    Fold(h, c.rect.w);
+    Fold(h, c.rect.h);
+    Fold(h, c.area.x);
+    Fold(h, c.area.y);
+    Fold(h, c.area.w);
+    Fold(h, c.area.h);
+    Fold(h, c.hasArea);
+    Fold(h, c.angle);
+    Fold(h, c.points);
+    if (c.points)
+      Fold(h, vertices_.data() + c.first * 2, c.points * 2 * sizeof(float));
+  }
+  return h;
+}
+
+void Renderer2D::ReplayRecording() {
+  const bool was = recording_;
+  recording_ = false;
+  for (const Command& c : commands_) Issue(c);
+  recording_ = was;
+}
 
 float Renderer2D::UiScale() const {
   const float k = std::min(static_cast<float>(viewW_) / 540.0f, static_cast<float>(viewH_) / 960.0f);
@@ -102,9 +232,12 @@ void Renderer2D::EndFrame() {
 
 void Renderer2D::FillRect(RectF r, Color c) {
   if (r.w <= 0 || r.h <= 0) return;
-  SetDrawColor(renderer_, c);
-  const SDL_FRect rect{r.x, r.y, r.w, r.h};
-  SDL_RenderFillRectF(renderer_, &rect);
+  Command cmd;
+  cmd.kind = Command::kFill;
+  cmd.color = ToSdl(c);
+  cmd.blend = BlendFor(cmd.color, true);
+  cmd.rect = {r.x, r.y, r.w, r.h};
+  Issue(cmd);
 }
 
 void Renderer2D::FillRoundedRect(RectF r, float radius, Color c) {
@@ -127,7 +260,7 @@ void Renderer2D::FillRoundedRect(RectF r, float radius, Color c) {
           {centres[corner].x + radius * std::cos(a), centres[corner].y + radius * std::sin(a)});
     }
   }
-  FillFan(renderer_, outline, r.Center(), c);
+  FillFan(outline.data(), outline.size(), r.Center(), c);
 }
 
 void Renderer2D::StrokeRect(RectF r, float t, Color c) {
@@ -148,7 +281,7 @@ void Renderer2D::FillCircle(Vec2 center, float radius, Color c) {
     const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
     outline.push_back({center.x + radius * std::cos(a), center.y + radius * std::sin(a)});
   }
-  FillFan(renderer_, outline, center, c);
+  FillFan(outline.data(), outline.size(), center, c);
 }
 
 Vec2 Renderer2D::SpriteSize(std::string_view path) {
@@ -186,13 +319,14 @@ bool Renderer2D::DrawSprite(std::string_view path, RectF r, const SpriteStyle& s
   }
   const SvgCache::Raster* raster = svgs_->Get(path, dst.w, dst.h, flips);
   if (!raster) return false;
-  SetTint(raster->texture, style.tint, raster->opaque);
-  const SDL_FRect rect{dst.x, dst.y, dst.w, dst.h};
-  if (angle == 0) {
-    SDL_RenderCopyF(renderer_, raster->texture, nullptr, &rect);
-  } else {
-    SDL_RenderCopyExF(renderer_, raster->texture, nullptr, &rect, angle, nullptr, SDL_FLIP_NONE);
-  }
+  Command cmd;
+  cmd.kind = Command::kCopy;
+  cmd.texture = raster->texture;
+  cmd.color = ToSdl(style.tint);
+  cmd.blend = BlendFor(cmd.color, raster->opaque);
+  cmd.rect = {dst.x, dst.y, dst.w, dst.h};
+  cmd.angle = angle;
+  Issue(cmd);
   return true;
 }
 
@@ -207,7 +341,11 @@ void Renderer2D::DrawTiled(std::string_view path, RectF r, Vec2 tile, Vec2 offse
   if (visible.w <= 0 || visible.h <= 0) return;
   const SvgCache::Raster* raster = svgs_->Get(path, tile.x, tile.y);
   if (!raster) return;
-  SetTint(raster->texture, tint, raster->opaque);
+  Command copy;
+  copy.kind = Command::kCopy;
+  copy.texture = raster->texture;
+  copy.color = ToSdl(tint);
+  copy.blend = BlendFor(copy.color, raster->opaque);
   if (!std::isfinite(offset.x) || !std::isfinite(offset.y)) offset = {};
   // A wrapping texture looks the same a whole tile further on; dropping whole tiles
   // keeps the pixel maths exact however far a long climb has scrolled it.
@@ -223,8 +361,8 @@ void Renderer2D::DrawTiled(std::string_view path, RectF r, Vec2 tile, Vec2 offse
     const float x = static_cast<float>(std::floor(x0)), y = static_cast<float>(std::floor(y0));
     const float w = static_cast<float>(std::floor(x0 + tile.x)) - x;
     const float h = static_cast<float>(std::floor(y0 + tile.y)) - y;
-    const SDL_FRect dst{x, y, w, h};
-    SDL_RenderCopyF(renderer_, raster->texture, nullptr, &dst);
+    copy.rect = {x, y, w, h};
+    Issue(copy);
   };
   if (!repeat) {
     drawAt(originX, originBottom - tile.y);
@@ -254,9 +392,13 @@ RectF Renderer2D::DrawText(std::string_view text, RectF box, const TextStyle& st
   x = std::round(x);
   y = std::round(y);
   if (!e.texture) return {x, y, 0, 0};
-  SetTint(e.texture, style.color);
-  const SDL_FRect dst{x, y, w, h};
-  SDL_RenderCopyF(renderer_, e.texture, nullptr, &dst);
+  Command cmd;
+  cmd.kind = Command::kCopy;
+  cmd.texture = e.texture;
+  cmd.color = ToSdl(style.color);
+  cmd.blend = SDL_BLENDMODE_BLEND;
+  cmd.rect = {x, y, w, h};
+  Issue(cmd);
   return {x, y, w, h};
 }
 
@@ -279,8 +421,10 @@ void Renderer2D::PopClip() {
 }
 
 void Renderer2D::ApplyClip() {
+  Command cmd;
+  cmd.kind = Command::kClip;
   if (clips_.empty()) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    Issue(cmd);
     return;
   }
   const RectF c = clips_.back();
@@ -291,11 +435,14 @@ void Renderer2D::ApplyClip() {
   // SDL treats an empty clip rectangle as "no clipping"; a 0-size clip must draw nothing.
   const SDL_Rect rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
   if (rect.w == 0 || rect.h == 0) {
-    const SDL_Rect nowhere{-10, -10, 1, 1};
-    SDL_RenderSetClipRect(renderer_, &nowhere);
+    cmd.area = {-10, -10, 1, 1};
+    cmd.hasArea = true;
+    Issue(cmd);
     return;
   }
-  SDL_RenderSetClipRect(renderer_, &rect);
+  cmd.area = rect;
+  cmd.hasArea = true;
+  Issue(cmd);
 }
 
 // --- overlays -------------------------------------------------------------------------

@@ -34,6 +34,7 @@
 #include "platform/math.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace platform {
 
@@ -137,11 +138,28 @@ class Renderer2D {
   void BeginFrame(int viewW, int viewH);
   // Ends a frame: forgets rasters and strings not drawn for a while.
   void EndFrame();
+  // Clears the whole target (viewport and clip reset) to an opaque colour.
+  void ClearTarget(Color c);
+  // Draws into the view rectangle of the target (pixels) from here on.
+  void SetViewport(int x, int y, int w, int h);
+
+  // Recording: while on, drawing goes into a list instead of reaching SDL, and the
+  // list's digest says whether the frame would look like the last one. Equal digests
+  // mean the same SDL calls with the same arguments on the same textures (a texture
+  // made during the frame always changes the digest, so a reused address cannot fool
+  // it). ReplayRecording issues the list as immediate drawing would have.
+  void SetRecording(bool on);
+  uint64_t RecordedDigest() const;
+  void ReplayRecording();
+
   SvgCache& Svgs() { return *svgs_; }
   TextCache& Texts() { return *texts_; }
 
  private:
   void ApplyClip();
+  struct Command;
+  void Issue(const Command& c);
+  void FillFan(const void* outline, size_t points, Vec2 center, Color c);
 
   SDL_Renderer* renderer_;
   std::string assetsDir_;
@@ -149,6 +167,9 @@ class Renderer2D {
   std::unique_ptr<SvgCache> svgs_;
   std::unique_ptr<TextCache> texts_;
   std::vector<RectF> clips_;  // view pixels, already intersected
+  bool recording_ = false;
+  std::vector<Command> commands_;
+  std::vector<float> vertices_;  // of recorded geometry: x, y per point
 };
 
 // Something that draws over the world (the UI). Register it with AddOverlayDrawer; a

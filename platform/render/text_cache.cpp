@@ -92,6 +92,7 @@ const TextCache::Entry& TextCache::Get(std::string_view text, int sizePx, int wr
         }
         if (surface) {
           e.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+          ++texturesMade_;
           if (e.texture) {
             SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
             e.width = surface->w;

@@ -51,6 +51,8 @@ class TextCache {
   static constexpr int kMaxSize = 512;
 
   size_t EntryCount() const { return entries_.size(); }
+  // Textures made so far (a new texture may reuse a freed one's address).
+  uint64_t TexturesMade() const { return texturesMade_; }
   // The font file in use; empty when none could be opened yet or at all.
   const std::string& FontPath() const { return fontPath_; }
 
@@ -79,6 +81,7 @@ class TextCache {
   };
   std::map<std::tuple<std::string, int, int, int>, Entry, KeyLess> entries_;
   uint64_t frame_ = 0;
+  uint64_t texturesMade_ = 0;
 };
 
 }  // namespace platform

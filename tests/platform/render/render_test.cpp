@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -398,6 +399,67 @@ TEST_F(RenderTest, SvgIsRasterisedAtItsDrawnSizeAndAgainAfterAResize) {
   display->Capture();
   EXPECT_EQ(bigger.RasterSizes("art/red.svg"), (std::vector<std::pair<int, int>>{{192, 192}}))
       << "twice the pixels per unit: rasterised afresh at twice the size";
+}
+
+// What the target holds now, without drawing: what a window would be showing.
+Image ReadTarget(Display& d) {
+  Image img;
+  img.width = Screen::WindowWidth();
+  img.height = Screen::WindowHeight();
+  img.rgba.resize(static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 4);
+  SDL_Renderer* sdl = d.Renderer().Sdl();
+  SDL_RenderSetViewport(sdl, nullptr);
+  SDL_RenderSetClipRect(sdl, nullptr);
+  EXPECT_EQ(SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(),
+                                 img.width * 4),
+            0);
+  return img;
+}
+
+TEST_F(RenderTest, AStillFrameIsLeftOutAndAChangedOneIsDrawnAsImmediateDrawingWould) {
+  display.reset();
+  DisplayConfig dc;
+  dc.headless = true;
+  dc.skipUnchangedFrames = true;
+  display = Display::Create(*engine, dc);
+  ASSERT_NE(display, nullptr);
+  SpriteRenderer* red = AddSprite("Red", "art/red.svg", {0, 0, 0});
+  SpriteRenderer* halves = AddSprite("Halves", "art/halves.svg", {1, 2, 0}, {2, 1});
+  halves->Object().SetLocalEuler({0, 0, 30});
+  AddSprite("Bands", "art/bands.svg", {-1, -2, 0});
+
+  engine->Frame();
+  EXPECT_EQ(display->DrawnFrames(), 1u) << "the first frame is always drawn";
+  engine->Frame();
+  engine->Frame();
+  EXPECT_EQ(display->DrawnFrames(), 1u);
+  EXPECT_EQ(display->SkippedFrames(), 2u) << "nothing moved: nothing drawn";
+  EXPECT_EQ(ReadTarget(*display).rgba, display->Capture().rgba)
+      << "the target still holds the picture of the scene";
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"moved", [&] { red->Object().SetPosition({0.5f, 0, 0}); }},
+      {"tinted", [&] { red->color = kBlue; }},
+      {"turned", [&] { halves->Object().SetLocalEuler({0, 0, 45}); }},
+      {"scaled", [&] { halves->Object().SetLocalScale({1.5f, 1.5f, 1}); }},
+      {"hidden", [&] { red->SetEnabled(false); }},
+      {"background", [&] { camera->backgroundColor = {0, 0.5f, 0, 1}; }},
+  };
+  for (const Change& c : changes) {
+    const uint64_t drawn = display->DrawnFrames(), skipped = display->SkippedFrames();
+    c.apply();
+    engine->Frame();
+    EXPECT_EQ(display->DrawnFrames(), drawn + 1) << c.what;
+    const Image shown = ReadTarget(*display);
+    engine->Frame();
+    EXPECT_EQ(display->SkippedFrames(), skipped + 1) << c.what << ", then still";
+    EXPECT_EQ(shown.rgba, display->Capture().rgba)
+        << c.what << ": the replayed frame is the immediately drawn one";
+  }
 }
 
 TEST(SvgBuckets, RoundUpInSmallSteps) {
