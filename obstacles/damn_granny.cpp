@@ -5,6 +5,7 @@
 #include "meta/sound_effects.h"
 #include "obstacles/kill_obj.h"
 #include "obstacles/obstacle_trigger.h"
+#include "obstacles/shell_prefabs.h"
 #include "obstacles/weapon.h"
 #include "platform/engine.h"
 #include "platform/physics2d.h"
@@ -39,13 +40,8 @@ platform::Routine DamnGranny::CorStartCD() {
 }
 
 SceneObject* DamnGranny::GetNewShell() {
-  std::vector<const platform::Template*> live;
-  for (const auto& t : shellPrefabs)
-    if (t) live.push_back(t.tpl);
-  if (live.empty() || !PlatformMaker::random) return nullptr;
-  const auto index = PlatformMaker::random->Next(0, static_cast<int32_t>(live.size()));
   const Vec3 at = shellInitPosition ? shellInitPosition->Position() : Object().Position();
-  return GetEngine().Instantiate(*live[static_cast<size_t>(index)], at);
+  return NewShell(GetEngine(), shellPrefabs, at, PlatformMaker::random.get());
 }
 
 void DamnGranny::MakeShot(SceneObject& target) {

@@ -4,6 +4,7 @@
 
 #include "core/helpers.h"
 #include "level/platform_maker.h"
+#include "obstacles/shell_prefabs.h"
 #include "meta/sound_effects.h"
 #include "obstacles/obstacle_trigger.h"
 #include "obstacles/weapon.h"
@@ -37,12 +38,7 @@ platform::Routine HelloweenGranny::CorStartCD() {
 }
 
 SceneObject* HelloweenGranny::GetNewShell(Vec3 newPos) {
-  std::vector<const platform::Template*> live;
-  for (const auto& t : shellPrefabs)
-    if (t) live.push_back(t.tpl);
-  if (live.empty()) return nullptr;
-  const auto index = PlatformMaker::Random().Next(0, static_cast<int32_t>(live.size()));
-  return GetEngine().Instantiate(*live[static_cast<size_t>(index)], newPos);
+  return NewShell(GetEngine(), shellPrefabs, newPos, &PlatformMaker::Random());
 }
 
 void HelloweenGranny::MakeEmptyShot() {
