@@ -5,7 +5,6 @@
 #include "meta/sound_effects.h"
 #include "obstacles/kill_obj.h"
 #include "obstacles/obstacle_trigger.h"
-#include "obstacles/shell_prefabs.h"
 #include "obstacles/weapon.h"
 #include "platform/engine.h"
 #include "platform/physics2d.h"
@@ -15,33 +14,12 @@ using platform::Vec2;
 using platform::Vec3;
 
 void DamnGranny::DeclareFields(platform::FieldList<DamnGranny>& f) {
+  DeclareShooterFields(f);
   f.Add("shellSpeed", &DamnGranny::shellSpeed);
-  f.Add("shellPrefabs", &DamnGranny::shellPrefabs);
-  f.Add("shellInitPosition", &DamnGranny::shellInitPosition);
-  f.Add("cdTime", &DamnGranny::cdTime);
-}
-
-ObstacleTrigger* DamnGranny::GetObstacleTrigger() const {
-  return obstacleTrigger_.Get();
-}
-
-void DamnGranny::SetObstacleTrigger(ObstacleTrigger* zone) {
-  obstacleTrigger_ = zone;
-}
-
-void DamnGranny::StartCD() {
-  StartRoutine(CorStartCD());
-}
-
-platform::Routine DamnGranny::CorStartCD() {
-  throwAbilityInCd = true;
-  co_await platform::Wait{cdTime};
-  throwAbilityInCd = false;
 }
 
 SceneObject* DamnGranny::GetNewShell() {
-  const Vec3 at = shellInitPosition ? shellInitPosition->Position() : Object().Position();
-  return NewShell(GetEngine(), shellPrefabs, at, PlatformMaker::random.get());
+  return NewShellAt(ShellStart());
 }
 
 void DamnGranny::MakeShot(SceneObject& target) {
@@ -66,17 +44,6 @@ Vec2 DamnGranny::Launch(SceneObject& shell, float y, bool& moveInLeftSide) {
   return {moveInLeftSide ? -e : e, y};
 }
 
-bool DamnGranny::StepTowards(SceneObject& shell, Vec2 target) const {
-  const Vec3 at = shell.Position();
-  const Vec2 d = target - at.xy();
-  const float dist = d.Length();
-  if (dist <= kArrival) return false;
-  const float step = shellSpeed * GetEngine().GetTime().deltaTime;
-  const Vec2 next = step >= dist ? target : at.xy() + d * (step / dist);
-  shell.SetPosition({next.x, next.y, 0});
-  return true;
-}
-
 platform::Routine DamnGranny::MoveShellToEmptyPoint(platform::Handle<SceneObject> shellGO) {
   if (!shellGO) co_return;
   float y = shellGO->Position().y;
@@ -87,7 +54,8 @@ platform::Routine DamnGranny::MoveShellToEmptyPoint(platform::Handle<SceneObject
     }
   bool left = false;
   const Vec2 target = Launch(*shellGO, y, left);
-  while (shellGO && StepTowards(*shellGO, target)) co_await platform::NextFrame{};
+  while (shellGO && StepTowards(*shellGO, target, shellSpeed, kArrival, false))
+    co_await platform::NextFrame{};
   if (shellGO) GetEngine().Destroy(shellGO.Get());
 }
 
@@ -99,7 +67,7 @@ platform::Routine DamnGranny::MoveShellToObstacle(platform::Handle<SceneObject> 
       Launch(*shellGO, obstacle ? obstacle->Position().y : shellGO->Position().y, moveInLeftSide);
   platform::Handle<KillObj> obstacleKO = obstacle ? obstacle->GetComponent<KillObj>() : nullptr;
   bool wasTakedObstacle = false;
-  while (shellGO && obstacle && StepTowards(*shellGO, target)) {
+  while (shellGO && obstacle && StepTowards(*shellGO, target, shellSpeed, kArrival, false)) {
     if (!wasTakedObstacle) {
       const float sx = shellGO->Position().x, ox = obstacle->Position().x;
       if (moveInLeftSide ? ox > sx : ox < sx) {

@@ -7,21 +7,14 @@
 // side, where both are removed. If the target is gone first, the flight ends there and
 // only the shell goes. An empty shot crosses at a random height within the target zone.
 // The cooldown of `cdTime` hides nothing. Flights and the cooldown count game time.
-#include <vector>
-
-#include "obstacles/i_make_shot.h"
+#include "obstacles/shooter.h"
 #include "platform/component.h"
-#include "platform/content.h"
-#include "platform/handle.h"
 #include "platform/math.h"
 #include "platform/routine.h"
 
-class DamnGranny : public platform::Component, public IMakeShot {
+class DamnGranny : public Shooter {
  public:
   float shellSpeed = 5.0f;
-  std::vector<platform::TemplateRef> shellPrefabs;
-  platform::Handle<platform::SceneObject> shellInitPosition;
-  float cdTime = 0.3f;
 
   static constexpr float kArrival = 0.1f;
   // How far beyond the screen's edges a flight starts and ends.
@@ -31,26 +24,16 @@ class DamnGranny : public platform::Component, public IMakeShot {
 
   void MakeShot(platform::SceneObject& target) override;
   void MakeEmptyShot() override;
-  bool IsInCD() const override { return throwAbilityInCd; }
-  ObstacleTrigger* GetObstacleTrigger() const override;
-  void SetObstacleTrigger(ObstacleTrigger* zone) override;
 
-  void StartCD();
   // A new shell at the start position, unrotated, without a parent; null without a
   // template.
   platform::SceneObject* GetNewShell();
 
  private:
-  platform::Routine CorStartCD();
   platform::Routine MoveShellToEmptyPoint(platform::Handle<platform::SceneObject> shellGO);
   platform::Routine MoveShellToObstacle(platform::Handle<platform::SceneObject> shellGO,
                                         platform::Handle<platform::SceneObject> obstacle);
   // Draws the side and places the shell beyond one edge at height `y`, mirrored when it
   // flies leftwards; returns the point beyond the other edge.
   platform::Vec2 Launch(platform::SceneObject& shell, float y, bool& moveInLeftSide);
-  // One frame's way towards `target`; false once within the arrival distance.
-  bool StepTowards(platform::SceneObject& shell, platform::Vec2 target) const;
-
-  platform::Handle<ObstacleTrigger> obstacleTrigger_;
-  bool throwAbilityInCd = false;
 };

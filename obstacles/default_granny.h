@@ -9,24 +9,19 @@
 // effect there and goes. If the target is gone first, the shell just goes. An empty shot
 // flies 20 units up to a random x within the target zone's width and goes.
 // Shells, flights and the cooldown count game time: a pause freezes them.
-#include <vector>
-
-#include "obstacles/i_make_shot.h"
+#include "obstacles/shooter.h"
 #include "platform/component.h"
 #include "platform/content.h"
 #include "platform/handle.h"
 #include "platform/math.h"
 #include "platform/routine.h"
 
-class DefaultGranny : public platform::Component, public IMakeShot {
+class DefaultGranny : public Shooter {
  public:
   float shellSpeed = 5.0f;
   // Hidden during the cooldown. It must not be the shooter's object or an ancestor of
   // it: hiding that would end the cooldown's own routine.
   platform::Handle<platform::SceneObject> goToHidInCd;
-  std::vector<platform::TemplateRef> shellPrefabs;
-  platform::Handle<platform::SceneObject> shellInitPosition;
-  float cdTime = 0.3f;
   // Shown where a shell strikes (optional).
   platform::TemplateRef hitEffect;
 
@@ -37,27 +32,18 @@ class DefaultGranny : public platform::Component, public IMakeShot {
 
   void MakeShot(platform::SceneObject& target) override;
   void MakeEmptyShot() override;
-  bool IsInCD() const override { return throwAbilityInCd; }
-  ObstacleTrigger* GetObstacleTrigger() const override;
-  void SetObstacleTrigger(ObstacleTrigger* zone) override;
 
-  // Starts a cooldown without a shot.
-  void StartCD();
   // A new shell at the start position, unrotated, without a parent; null without a
   // template.
   platform::SceneObject* GetNewShell();
 
+ protected:
+  platform::SceneObject* HeldInCooldown() const override { return goToHidInCd.Get(); }
+
  private:
-  platform::Routine CorStartCD();
   platform::Routine MoveShellToEmptyPoint(platform::Handle<platform::SceneObject> shellGO);
   platform::Routine MoveShellToObstacle(platform::Handle<platform::SceneObject> shellGO,
                                         platform::Handle<platform::SceneObject> obstacle);
-  // Moves the shell one frame's way towards `target`, nose first; false once it is
-  // within the arrival distance (then it has not moved).
-  bool StepTowards(platform::SceneObject& shell, platform::Vec2 target) const;
-
-  platform::Handle<ObstacleTrigger> obstacleTrigger_;
-  bool throwAbilityInCd = false;
 };
 
 // A short pop where a shell strikes: grows to `growTo` times its size over `lifetime`

@@ -4,9 +4,7 @@
 
 #include "core/helpers.h"
 #include "level/platform_maker.h"
-#include "obstacles/shell_prefabs.h"
 #include "meta/sound_effects.h"
-#include "obstacles/obstacle_trigger.h"
 #include "obstacles/weapon.h"
 #include "platform/engine.h"
 
@@ -14,31 +12,7 @@ using platform::SceneObject;
 using platform::Vec3;
 
 void HelloweenGranny::DeclareFields(platform::FieldList<HelloweenGranny>& f) {
-  f.Add("shellPrefabs", &HelloweenGranny::shellPrefabs);
-  f.Add("shellInitPosition", &HelloweenGranny::shellInitPosition);
-  f.Add("cdTime", &HelloweenGranny::cdTime);
-}
-
-ObstacleTrigger* HelloweenGranny::GetObstacleTrigger() const {
-  return obstacleTrigger_.Get();
-}
-
-void HelloweenGranny::SetObstacleTrigger(ObstacleTrigger* zone) {
-  obstacleTrigger_ = zone;
-}
-
-void HelloweenGranny::StartCD() {
-  StartRoutine(CorStartCD());
-}
-
-platform::Routine HelloweenGranny::CorStartCD() {
-  throwAbilityInCd = true;
-  co_await platform::Wait{cdTime};
-  throwAbilityInCd = false;
-}
-
-SceneObject* HelloweenGranny::GetNewShell(Vec3 newPos) {
-  return NewShell(GetEngine(), shellPrefabs, newPos, &PlatformMaker::Random());
+  DeclareShooterFields(f);
 }
 
 void HelloweenGranny::MakeEmptyShot() {
@@ -49,7 +23,7 @@ void HelloweenGranny::MakeEmptyShot() {
   // An empty range (a view narrower than a unit) puts the shell straight above.
   const int32_t dx = right > left ? random.Next(left, right) : 0;
   const int32_t dy = random.Next(kEmptyMinDy, kEmptyMaxDy + 1);
-  const Vec3 base = shellInitPosition ? shellInitPosition->Position() : Object().Position();
+  const Vec3 base = ShellStart();
   if (SceneObject* shell =
           GetNewShell({base.x + static_cast<float>(dx), base.y + static_cast<float>(dy), 0}))
     GetEngine().Destroy(shell, kEmptyShell);

@@ -6,21 +6,14 @@
 // edges truncated towards zero, the right one excluded; y from -3 to 6), for 2 seconds.
 // Both draw with the generator's shared random source. The cooldown of `cdTime` hides
 // nothing. Every delay counts game time.
-#include <vector>
+#include <cstdint>
 
-#include "obstacles/i_make_shot.h"
+#include "obstacles/shooter.h"
 #include "platform/component.h"
-#include "platform/content.h"
-#include "platform/handle.h"
 #include "platform/math.h"
-#include "platform/routine.h"
 
-class HelloweenGranny : public platform::Component, public IMakeShot {
+class HelloweenGranny : public Shooter {
  public:
-  std::vector<platform::TemplateRef> shellPrefabs;
-  platform::Handle<platform::SceneObject> shellInitPosition;
-  float cdTime = 0.3f;
-
   static constexpr float kShellOnTarget = 1.0f;
   static constexpr float kTargetRemoval = 0.5f;
   static constexpr float kEmptyShell = 2.0f;
@@ -31,17 +24,7 @@ class HelloweenGranny : public platform::Component, public IMakeShot {
 
   void MakeShot(platform::SceneObject& target) override;
   void MakeEmptyShot() override;
-  bool IsInCD() const override { return throwAbilityInCd; }
-  ObstacleTrigger* GetObstacleTrigger() const override;
-  void SetObstacleTrigger(ObstacleTrigger* zone) override;
 
-  void StartCD();
   // A new shell at `newPos`, unrotated, without a parent; null without a template.
-  platform::SceneObject* GetNewShell(platform::Vec3 newPos);
-
- private:
-  platform::Routine CorStartCD();
-
-  platform::Handle<ObstacleTrigger> obstacleTrigger_;
-  bool throwAbilityInCd = false;
+  platform::SceneObject* GetNewShell(platform::Vec3 newPos) { return NewShellAt(newPos); }
 };
