@@ -36,4 +36,6 @@ void Border::MakePlayerOnOtherBorder(platform::BoxCollider2D& playerCollider) {
   platform::Vec3 p = root->Position();
   p.x = x;
   root->SetPosition(p);
+  // Drawn on the other side at once, not sliding across the screen.
+  root->MarkTeleported();
 }

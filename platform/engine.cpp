@@ -101,6 +101,9 @@ void Engine::Frame(float frameDuration) {
     ++steps;
   }
   if (steps == time_.maxFixedStepsPerFrame) fixedAccumulator_ = std::min(fixedAccumulator_, fixed);
+  time_.fixedStepCount += static_cast<uint64_t>(steps);
+  time_.fixedStepFraction =
+      fixed > 0 ? static_cast<float>(std::clamp(fixedAccumulator_ / fixed, 0.0, 1.0)) : 0.0f;
 
   // 4. frame updates
   for (size_t i = 0; i < updateList_.size(); ++i) {

@@ -148,6 +148,12 @@ const Affine& SceneObject::WorldMatrix() const {
   return world_;
 }
 
+uint32_t SceneObject::TeleportStamp() const {
+  uint32_t stamp = 0;
+  for (const SceneObject* o = this; o; o = o->parent_) stamp += o->teleports_;
+  return stamp;
+}
+
 void SceneObject::MarkTransformDirty() {
   // Children are marked even when this object is already dirty: a version bump must
   // reach every cache below.

@@ -88,6 +88,12 @@ class SceneObject final : public Tracked {
   // Grows whenever any object in the process changes its parent: caches of what lies
   // above an object (the body a collider hangs on) compare it instead of walking up.
   static uint64_t HierarchyEpoch() { return hierarchyEpoch_; }
+  // A jump, not a motion (a wrap-around from one screen edge to the other): the next
+  // frame draws the object and its children where they are, instead of showing them on
+  // their way from where the last frame drew them. Drawing only; see render/drawn_pose.h.
+  void MarkTeleported() { ++teleports_; }
+  // Grows at every mark of this object or an ancestor.
+  uint32_t TeleportStamp() const;
 
   // --- components ---
   // Adds a component; the engine calls its hooks from now on (created and enabled at
@@ -135,6 +141,7 @@ class SceneObject final : public Tracked {
   mutable Affine world_;
   mutable bool worldDirty_ = true;
   mutable uint64_t worldVersion_ = 1;
+  uint32_t teleports_ = 0;
   static inline uint64_t hierarchyEpoch_ = 1;
 };
 

@@ -28,6 +28,11 @@ struct Time {
   double fixedTime = 0.0;
   // Number of the current frame; the first frame is 1.
   uint64_t frameCount = 0;
+  // Fixed steps run since the engine started, and how far game time has gone past the
+  // last of them, as a fraction of a step (0..1), after this frame's steps. Drawing reads
+  // them to show bodies between their last two steps; game logic has no use for them.
+  uint64_t fixedStepCount = 0;
+  float fixedStepFraction = 0.0f;
   // A frame never runs more fixed steps than this, so a long stall cannot spiral.
   int maxFixedStepsPerFrame = 8;
   // Upper bound of one frame's scaled time; longer frames are clipped to it.

@@ -104,6 +104,18 @@ Vec3 Camera::WorldToScreen(Vec3 p) const {
   return {(p.x - c.x) * ppu + ScreenWidth() * 0.5f, (p.y - c.y) * ppu + ScreenHeight() * 0.5f, 0};
 }
 
+Vec2 Camera::DrawnCenter() const {
+  const Vec2 at = Object().Position().xy();
+  const DrawnPose drawn = track_.Update(GetEngine().GetTime(), {at, {}}, Object().TeleportStamp());
+  return Center() + (drawn.position - at);
+}
+
+Vec3 Camera::DrawnWorldToScreen(Vec3 p) const {
+  const float ppu = PixelsPerUnit();
+  const Vec2 c = DrawnCenter();
+  return {(p.x - c.x) * ppu + ScreenWidth() * 0.5f, (p.y - c.y) * ppu + ScreenHeight() * 0.5f, 0};
+}
+
 int Camera::ScreenWidth() {
   return Screen::Width();
 }

@@ -19,10 +19,16 @@
 //
 // Screen points are view pixels with the origin at the view's bottom-left corner, y up
 // (see screen.h); the depth of a point is ignored.
+//
+// Drawing sees the world through the camera's drawn position (drawn_pose.h): following
+// a body that moves on fixed steps, the camera is drawn between its last two steps as
+// the body is, so neither jumps against the other. Game logic (the screen edges, the
+// conversions below) always uses the camera's own position.
 
 #include "platform/component.h"
 #include "platform/content.h"
 #include "platform/math.h"
+#include "platform/render/drawn_pose.h"
 
 namespace platform {
 
@@ -60,9 +66,17 @@ class Camera : public Component {
   float ViewBottom() const { return Center().y - HalfHeight(); }
   float ViewTop() const { return Center().y + HalfHeight(); }
 
+  // For drawing only: the centre of the view as the current frame draws it, and a world
+  // point (a drawn position) to a screen point through it.
+  Vec2 DrawnCenter() const;
+  Vec3 DrawnWorldToScreen(Vec3 worldPoint) const;
+
   // The view's size in pixels (the game's screen size).
   static int ScreenWidth();
   static int ScreenHeight();
+
+ private:
+  mutable DrawnTrack track_;  // drawing state only
 };
 
 // The world x of the right screen edge, or of the left one when `leftSide` is true.

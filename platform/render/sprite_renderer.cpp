@@ -74,12 +74,16 @@ std::vector<WorldRenderer*> WorldRenderer::DrawList(const Engine& engine) {
   return out;
 }
 
-WorldRenderer::Placement WorldRenderer::Place(const Camera& camera, Vec2 localSize) const {
+WorldRenderer::Placement WorldRenderer::Place(const Camera& camera, Vec2 localSize,
+                                              Vec2 textureOffset) const {
   const SceneObject& o = Object();
   const Affine& m = o.WorldMatrix();
   Placement p;
-  const Vec3 screen = camera.WorldToScreen(m.t);
+  const DrawnPose drawn =
+      track_.Update(GetEngine().GetTime(), {m.t.xy(), textureOffset}, o.TeleportStamp());
+  const Vec3 screen = camera.DrawnWorldToScreen({drawn.position.x, drawn.position.y, m.t.z});
   p.center = Screen::ScreenPointToView({screen.x, screen.y});
+  p.textureOffset = drawn.textureOffset;
   // Lengths of the object's axes as the camera sees them (a quarter spin about y
   // shows a sprite edge-on).
   const float sx = std::hypot(m.c0.x, m.c0.y), sy = std::hypot(m.c1.x, m.c1.y);
@@ -142,13 +146,13 @@ void TiledRenderer::DeclareFields(FieldList<TiledRenderer>& f) {
 
 void TiledRenderer::Draw(Renderer2D& renderer, const Camera& camera) {
   if (sprite.empty() || !(size.x > 0) || !(size.y > 0)) return;
-  const Placement p = Place(camera, size);
-  if (p.size.x < 0.5f || p.size.y < 0.5f) return;
   const Material* m = ActiveMaterial();
+  const Placement p = Place(camera, size, m->mainTextureOffset);
+  if (p.size.x < 0.5f || p.size.y < 0.5f) return;
   const Vec2 tiling{m->mainTextureScale.x > 0 ? m->mainTextureScale.x : 1.0f,
                     m->mainTextureScale.y > 0 ? m->mainTextureScale.y : 1.0f};
   const RectF rect{p.center.x - p.size.x * 0.5f, p.center.y - p.size.y * 0.5f, p.size.x, p.size.y};
-  renderer.DrawTiled(sprite, rect, {p.size.x / tiling.x, p.size.y / tiling.y}, m->mainTextureOffset,
+  renderer.DrawTiled(sprite, rect, {p.size.x / tiling.x, p.size.y / tiling.y}, p.textureOffset,
                      m->repeat, Tint());
 }
 

@@ -3,7 +3,9 @@
 //
 // Every renderer is drawn at its object's world position (its centre), with its
 // object's world turn in the 2D plane and its world scale; a negative x or y scale, or a
-// spin of 180 degrees about y, shows the mirror image. Renderers are drawn in order of
+// spin of 180 degrees about y, shows the mirror image. The position (and a tiled
+// texture's offset) is the drawn one of drawn_pose.h: what moves on fixed steps is shown
+// between its last two steps, seen through the camera's drawn position. Renderers are drawn in order of
 // `sortingOrder` (higher draws later, on top); equal orders draw farther objects (larger
 // world z) first, then in the order the renderers were enabled.
 //
@@ -23,6 +25,7 @@
 #include "platform/component.h"
 #include "platform/content.h"
 #include "platform/math.h"
+#include "platform/render/drawn_pose.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer2d.h"
 
@@ -61,6 +64,9 @@ class WorldRenderer : public Component {
   // Every renderer of `engine` that is active and enabled, in drawing order.
   static std::vector<WorldRenderer*> DrawList(const Engine& engine);
 
+  // Where the last drawn frame showed the object (world units) and the texture offset.
+  const DrawnPose& LastDrawnPose() const { return track_.Drawn(); }
+
  protected:
   // Declares the fields shared by every renderer on a derived class's list.
   template <class T>
@@ -72,19 +78,22 @@ class WorldRenderer : public Component {
     f.template Add<MaterialRef>("material", &T::material);
   }
   // Where the object's transform puts a `localSize` rectangle, in view pixels: centre,
-  // size, clockwise screen angle and whether it is mirrored.
+  // size, clockwise screen angle and whether it is mirrored; the centre is the drawn
+  // position, and `textureOffset` the drawn one of the offset given.
   struct Placement {
     Vec2 center;
     Vec2 size;
     float angleDegrees = 0;
     bool mirrored = false;
+    Vec2 textureOffset;
   };
-  Placement Place(const Camera& camera, Vec2 localSize) const;
+  Placement Place(const Camera& camera, Vec2 localSize, Vec2 textureOffset = {}) const;
   Color Tint() const;
 
  private:
   void Unlist();
   std::unique_ptr<Material> own_;
+  mutable DrawnTrack track_;  // drawing state only, updated where the renderer is placed
   uint64_t enableSequence_ = 0;
   bool listed_ = false;
 };

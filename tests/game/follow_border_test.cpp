@@ -188,11 +188,14 @@ TEST_P(WrapTest, CrossingABorderPutsTheCharacterJustInsideTheOtherEdge) {
   bool wrapped = false;
   for (int step = 1; step <= 100 && !wrapped; ++step) {
     const float before = runner->Position().x;
+    const uint32_t stamp = runner->FindChild("Shape")->TeleportStamp();
     Steps(1);
     const float after = runner->Position().x;
     if ((before > 0) != (after > 0)) {
       wrapped = true;
       EXPECT_NEAR(after, expected, 1e-4f);
+      EXPECT_NE(runner->FindChild("Shape")->TeleportStamp(), stamp)
+          << "marked as a jump, so it is not drawn sliding across the screen";
       EXPECT_NEAR(runner->Position().y, 1.0f + 0.75f * 0.02f * step, 1e-4f);
       EXPECT_EQ(body->Velocity(), v);
     }

@@ -454,8 +454,13 @@ TEST_F(RenderTest, AStillFrameIsLeftOutAndAChangedOneIsDrawnAsImmediateDrawingWo
     c.apply();
     engine->Frame();
     EXPECT_EQ(display->DrawnFrames(), drawn + 1) << c.what;
-    const Image shown = ReadTarget(*display);
+    // A move is drawn on its way until the next fixed step (drawn_pose.h), then it rests.
+    Image shown = ReadTarget(*display);
     engine->Frame();
+    for (int i = 0; i < 2 && display->SkippedFrames() == skipped; ++i) {
+      shown = ReadTarget(*display);
+      engine->Frame();
+    }
     EXPECT_EQ(display->SkippedFrames(), skipped + 1) << c.what << ", then still";
     EXPECT_EQ(shown.rgba, display->Capture().rgba)
         << c.what << ": the replayed frame is the immediately drawn one";
