@@ -14,7 +14,12 @@ BUILD_FUZZ ?= build-fuzz
 # Seconds of fuzzing per target for `make fuzz`.
 FUZZ_SECONDS ?= 60
 
+# The browser build (WebAssembly): its libraries, the page and its test, all in BUILD_WEB.
+BUILD_WEB  ?= build-web
+WEB_PORT   ?= 8000
+
 .PHONY: play test deps build build-asan build-fuzz fuzz fuzz-ci bench clean install-check package
+.PHONY: web serve-web test-web
 
 deps:
 	@bash scripts/install-deps
@@ -71,6 +76,20 @@ package: build
 
 bench: build
 	@for b in $(BUILD)/*_bench; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; done
+
+# The game as a web page in $(BUILD_WEB)/site (installs emscripten, builds the libraries
+# from Debian's sources once, see scripts/install-web-deps).
+web:
+	bash scripts/build-web $(BUILD_WEB) $(JOBS)
+
+# Serves the page on http://127.0.0.1:$(WEB_PORT)/ for a look in a browser.
+serve-web: web
+	bash scripts/serve-web $(BUILD_WEB)/site $(WEB_PORT)
+
+# The page in headless Chromium: a tap on Play, a few seconds of play, a screenshot, the
+# best score kept across a reload, no error in the browser's console.
+test-web: web
+	bash scripts/test-web $(BUILD_WEB)
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)

@@ -315,6 +315,11 @@ void Display::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           NotifyObservers([](WindowObserver& o) { o.OnFocusLost(); });
           break;
+        // A hidden window (a browser tab put in the background, whose visibility change
+        // SDL reports so) is out of the player's reach as much as one without focus.
+        case SDL_WINDOWEVENT_HIDDEN:
+          NotifyObservers([](WindowObserver& o) { o.OnFocusLost(); });
+          break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           NotifyObservers([](WindowObserver& o) { o.OnFocusGained(); });
           break;

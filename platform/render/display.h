@@ -14,7 +14,8 @@
 // window pixels; a game pad's left stick x as the pad tilt (its A button as Space, Start
 // as Escape); the accelerometer sensor, where one exists, as the acceleration in g in
 // the engine's convention (a phone lying flat reads (0, 0, -1)). Closing the window
-// requests quit (system.h). Focus and minimising are reported to WindowObservers.
+// requests quit (system.h). Focus and minimising are reported to WindowObservers; a
+// window hidden (a browser tab in the background) is reported as a focus loss.
 //
 // Drawing (OnDraw, each frame; see skipUnchangedFrames): the window is cleared to the side colour, the view to
 // the main camera's background colour, then world renderers and overlay drawers draw

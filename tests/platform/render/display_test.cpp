@@ -89,10 +89,11 @@ TEST_F(DisplayTest, FocusAndMinimisingAreReportedToObservers) {
   display->HandleEvent(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
   display->HandleEvent(WindowEvent(SDL_WINDOWEVENT_RESTORED));
   display->HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
-  EXPECT_EQ(w.log, "lost minimised restored gained ");
+  display->HandleEvent(WindowEvent(SDL_WINDOWEVENT_HIDDEN));  // a browser tab hidden
+  EXPECT_EQ(w.log, "lost minimised restored gained lost ");
   RemoveWindowObserver(&w);
   display->HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
-  EXPECT_EQ(w.log, "lost minimised restored gained ");
+  EXPECT_EQ(w.log, "lost minimised restored gained lost ");
 }
 
 TEST_F(DisplayTest, MouseAndFirstFingerAreThePointerInWindowPixels) {

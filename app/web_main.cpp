@@ -1,0 +1,226 @@
+// nanaclimb in a web page (the WebAssembly build; app/main.cpp is the desktop's).
+//
+// The same engine, game and content as the desktop window, set up the same way; what
+// differs is the browser's: the content is packed into nanaclimb.data and read from
+// /assets; saved progress lives in the IndexedDB-backed folder platform::web::kSaveFolder,
+// copied to IndexedDB after every set; tilt comes from device motion events; and the
+// frame loop is the browser's animation frame (emscripten_set_main_loop), which calls
+// Step once per frame with the measured frame time, as the desktop loop calls
+// Engine::Frame. Nothing sleeps: the browser paces the frames.
+//
+// The page passes the query of its address as arguments, for these options only (the page
+// drops any other): autoplay, seed, seconds, scene, theme, ads, no-shop, runs. For example
+// index.html?autoplay&seed=7&seconds=60 plays a seeded minute and then logs the frame
+// times. A quit request (the home screen's Quit) cannot close a browser tab: it is logged
+// and the game goes on.
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "core/constants.h"
+#include "core/game_types.h"
+#include "meta/game_scenes_manager.h"
+#include "platform/ads/ad_overlay.h"
+#include "platform/ads/house_ads.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_source_component.h"
+#include "platform/content.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/render/display.h"
+#include "platform/render/system.h"
+#include "platform/store/file_store.h"
+#include "platform/store/synced_store.h"
+#include "platform/web/browser.h"
+#include "scenes/autopilot.h"
+#include "scenes/register.h"
+#include "scenes/run_monitor.h"
+
+namespace {
+
+namespace Log = platform::Log;
+namespace web = platform::web;
+
+constexpr const char* kAssets = "/assets";
+constexpr const char* kDefaultScene = "MainMenu";
+
+class AdsTicker final : public platform::FrameListener {
+ public:
+  void OnInput(platform::Engine& e) override {
+    platform::AdsService::Current().Tick(e.GetTime().unscaledTime);
+  }
+};
+
+// Logs every scene the game loads: the page's test knows from it that a tap started a run.
+class SceneLogger final : public platform::FrameListener {
+ public:
+  void OnSceneLoaded(platform::Engine&, const std::string& name) override {
+    Log::Info("scene " + name + " loaded");
+  }
+};
+
+// Median and 99th percentile of a list of milliseconds.
+std::string Percentiles(std::vector<double> ms) {
+  if (ms.empty()) return "none";
+  std::sort(ms.begin(), ms.end());
+  auto at = [&](double q) {
+    return ms[std::min(ms.size() - 1, static_cast<size_t>(q * static_cast<double>(ms.size())))];
+  };
+  char text[96];
+  std::snprintf(text, sizeof text, "median %.2f ms, p99 %.2f ms, max %.2f ms", at(0.5), at(0.99),
+                ms.back());
+  return text;
+}
+
+// Everything of the running game. Made once and never destroyed: the page's lifetime is
+// the game's, and the browser calls Step until the tab goes.
+struct WebGame {
+  explicit WebGame(const app::Options& o)
+      : opt(o),
+        engine({kAssets, 1.0f / 60.0f}),
+        files(web::kSaveFolder),
+        store(files, &web::SyncSaveFolder),
+        ads(*platform::ParseAdsMode(o.adsMode.empty() ? "finish" : o.adsMode)) {}
+
+  app::Options opt;
+  platform::Engine engine;
+  std::unique_ptr<platform::Display> display;
+  platform::FileStore files;
+  platform::SyncedStore store;
+  std::unique_ptr<platform::AudioSystem> audio;
+  platform::HouseAds ads;
+  AdsTicker adsTicker;
+  SceneLogger sceneLogger;
+  std::unique_ptr<platform::AdOverlay> adOverlay;
+  std::unique_ptr<web::DeviceMotionInput> motion;
+  std::unique_ptr<scenes::Autopilot> autopilot;
+  std::unique_ptr<scenes::RunMonitor> monitor;
+
+  double lastMs = 0;
+  size_t printed = 0;
+  bool firstFrameTold = false;
+  bool boundReported = false;
+  // The game's own clock per frame: the time between frames and the time the frame's
+  // work took (both in ms), for the figures an autoplay run with a bound logs.
+  std::vector<double> intervals;
+  std::vector<double> work;
+};
+
+WebGame* g_game = nullptr;
+
+void ReportRuns(WebGame& g) {
+  const auto& done = g.monitor->Finished();
+  for (; g.printed < done.size(); ++g.printed) {
+    std::printf("%s\n", scenes::FormatRunSummary(done[g.printed]).c_str());
+    std::fflush(stdout);
+  }
+  if (g.autopilot && g.opt.runs) g.autopilot->SetRestartAllowed(done.size() < *g.opt.runs);
+}
+
+void Step(void* arg) {
+  WebGame& g = *static_cast<WebGame*>(arg);
+  const double now = web::PageMilliseconds();
+  const float dt = std::min(0.1f, static_cast<float>((now - g.lastMs) / 1000.0));
+  g.intervals.push_back(now - g.lastMs);
+  g.lastMs = now;
+  g.engine.Frame(dt);
+  g.work.push_back(web::PageMilliseconds() - now);
+  if (platform::QuitRequested()) {
+    Log::Info("quit asked for: a browser tab cannot be closed by its page, the game goes on");
+    platform::ClearQuitRequest();
+  }
+  ReportRuns(g);
+  if (!g.firstFrameTold && g.display && g.display->DrawnFrames() > 0) {
+    g.firstFrameTold = true;
+    char text[96];
+    std::snprintf(text, sizeof text, "first frame drawn %.0f ms after the page began to load",
+                  web::PageMilliseconds());
+    Log::Info(text);
+    web::PageFirstFrameDrawn();
+  }
+  if (g.opt.seconds && !g.boundReported && g.engine.GetTime().unscaledTime >= *g.opt.seconds) {
+    g.boundReported = true;
+    // The first frame's interval is the start-up, not a frame.
+    std::vector<double> intervals(g.intervals.begin() + 1, g.intervals.end());
+    Log::Info("frame times over " + std::to_string(intervals.size()) + " frames: interval " +
+              Percentiles(intervals) + "; work " + Percentiles(g.work));
+    if (g.monitor->InRun())
+      std::printf("%s\n", scenes::FormatRunSummary(g.monitor->Current()).c_str());
+    std::fflush(stdout);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const app::ParseResult parsed =
+      app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  app::Options opt;
+  if (parsed.options) {
+    opt = *parsed.options;
+  } else {
+    Log::Error("the page's options were not understood (" + parsed.error +
+               "); the game starts as usual");
+  }
+  if (opt.seed) platform::SeedPolicy::Fix(*opt.seed);
+
+  scenes::RegisterSceneComponents();
+  if (!opt.theme.empty()) {
+    SceneName theme{};
+    if (ParseEnum(opt.theme, theme) && theme != SceneName::PreGameBonuses)
+      GameScenesManager::themeOfThisLaunch = theme;
+    else
+      Log::Error("theme '" + app::Printable(opt.theme) + "' is not a theme; the shop's choice is used");
+  }
+
+  g_game = new WebGame(opt);
+  WebGame& g = *g_game;
+  platform::DisplayConfig dc;
+  dc.width = opt.width;
+  dc.height = opt.height;
+  dc.skipUnchangedFrames = true;
+  std::string error;
+  g.display = platform::Display::Create(g.engine, dc, &error);
+  if (!g.display) {
+    Log::Error("the game cannot draw in this browser: " + error);
+    return 1;
+  }
+  platform::Store::SetCurrent(&g.store);
+
+  platform::AudioOptions ao;
+  ao.assetsDir = g.engine.Config().assetsDir;
+  g.audio = std::make_unique<platform::AudioSystem>(ao);
+  platform::SetCurrentAudioSystem(g.audio.get());
+
+  platform::AdsService::SetCurrent(&g.ads);
+  if (g.ads.IsSupported())
+    g.ads.Initialize(Vantorel::Constants::GAME_AD_ID(), Vantorel::Constants::AD_IS_TEST());
+  g.engine.AddFrameListener(&g.adsTicker);
+  g.engine.AddFrameListener(&g.sceneLogger);
+  g.adOverlay = std::make_unique<platform::AdOverlay>(g.engine, g.ads);
+  g.motion = std::make_unique<web::DeviceMotionInput>(g.engine);
+
+  std::string scene = opt.scene.empty() ? kDefaultScene : opt.scene;
+  if (const std::vector<std::string> names = app::SceneNames(kAssets);
+      std::find(names.begin(), names.end(), scene) == names.end()) {
+    Log::Error("no scene '" + app::Printable(scene) + "'; starting at " + kDefaultScene);
+    scene = kDefaultScene;
+  }
+  if (!g.engine.LoadSceneNow(scene)) return 1;
+  if (opt.autoplay) {
+    g.autopilot = std::make_unique<scenes::Autopilot>(g.engine);
+    g.autopilot->SetShopping(!opt.noShop);
+  }
+  g.monitor = std::make_unique<scenes::RunMonitor>(g.engine, opt.seed);
+
+  g.lastMs = web::PageMilliseconds();
+  // 0 frames per second: the browser's animation frame. main returns; the loop goes on.
+  emscripten_set_main_loop_arg(&Step, g_game, 0, 0);
+  return 0;
+}

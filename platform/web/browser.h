@@ -1,0 +1,55 @@
+#pragma once
+// The browser's side of the platform (the WebAssembly build only; platform/web/web.cmake).
+//
+// - Saved progress: the page mounts kSaveFolder on the browser's IndexedDB and loads its
+//   files before main() runs (pre.js). The file store writes into that folder, which lives
+//   in memory; SyncSaveFolder() then copies the folder to IndexedDB, one write at a time
+//   (a set made while a copy runs is carried by the next copy). Each copy is one
+//   IndexedDB transaction: a reload in the middle of it keeps the previous copy whole.
+// - Tilt: the browser's device motion events (the page asks iOS for the permission from
+//   the first tap). A reading is kept as it arrives and handed to the engine's Input at
+//   the next frame's input stage, as the accelerometer sensor of the desktop build is
+//   (Display::SensorToAcceleration's convention), so the game's calibration and steering
+//   are the same code. Browsers without a motion sensor send no reading, or readings
+//   without gravity, which are ignored: the keys then tilt the virtual phone as on a
+//   desktop.
+// - The page: PageFirstFrameDrawn() hides the page's loading indicator.
+
+#include "platform/engine.h"
+#include "platform/math.h"
+
+namespace platform::web {
+
+inline constexpr const char* kSaveFolder = "/save";
+
+// Starts copying kSaveFolder to IndexedDB (returns at once; the copy runs in the browser).
+void SyncSaveFolder();
+
+// The page's clock in milliseconds since the page began to load (performance.now()).
+double PageMilliseconds();
+
+// Tells the page that the game drew its first frame.
+void PageFirstFrameDrawn();
+
+class DeviceMotionInput final : public FrameListener {
+ public:
+  // Listens to the browser's device motion events and registers as a frame listener.
+  explicit DeviceMotionInput(Engine& engine);
+  ~DeviceMotionInput() override;
+  DeviceMotionInput(const DeviceMotionInput&) = delete;
+  DeviceMotionInput& operator=(const DeviceMotionInput&) = delete;
+
+  void OnInput(Engine& engine) override;
+
+  // A reading of the event, m/s^2 with gravity, the push against gravity (+z face up), as
+  // the browser gives it. Readings that cannot be a device at rest or in a hand (no
+  // gravity in them, or not finite) are dropped.
+  void Receive(Vec3 metresPerSecondSquared);
+
+ private:
+  Engine& engine_;
+  bool fresh_ = false;
+  Vec3 latest_{};
+};
+
+}  // namespace platform::web

@@ -1,0 +1,206 @@
+// The browser test of the web build: the built page in headless Chromium, as a phone
+// (412 x 915 CSS pixels, device scale 2.625, touch).
+//
+//   node tests/web/browser_test.cjs SITE OUT            the test (make test-web)
+//   node tests/web/browser_test.cjs SITE OUT --measure  the figures: first frame (5 loads)
+//                                                        and a 60 s autoplay run's frame times
+//
+// The test: the home screen is drawn (screenshot), a tap on Play starts a run, a few
+// seconds of play with tilt (device motion events) and keys (screenshot), then a seeded
+// autoplay run to its end stores a best score, which is there again after a reload (read
+// from the save folder, and shown on the home screen: screenshot). Any error in the
+// browser's console, or an uncaught exception, fails it. Screenshots and the console's
+// log are written to OUT.
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const { execSync } = require('child_process');
+
+const site = path.resolve(process.argv[2] || 'build-web/site');
+const out = path.resolve(process.argv[3] || 'build-web/test-web');
+const measure = process.argv.includes('--measure');
+const { chromium } = require(path.join(path.dirname(site), 'node_modules', 'playwright-core'));
+
+const PHONE = { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true };
+// Where the home screen's Play button is on that phone, in CSS pixels (its centre).
+const PLAY = { x: 206, y: 723 };
+
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.data': 'application/octet-stream', '.svg': 'image/svg+xml' };
+
+// A static server for SITE on 127.0.0.1, at a free port.
+function serve() {
+  return new Promise((resolve) => {
+    const server = http.createServer((req, res) => {
+      const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+      const file = path.join(site, name === '/' ? 'index.html' : name);
+      if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+        res.writeHead(404);
+        res.end();
+        return;
+      }
+      res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+      fs.createReadStream(file).pipe(res);
+    });
+    server.listen(0, '127.0.0.1', () => resolve(server));
+  });
+}
+
+function chromiumPath() {
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execSync(`command -v ${name}`, { encoding: 'utf8' }).trim();
+    } catch (e) { /* next */ }
+  }
+  throw new Error('no chromium on PATH (scripts/install-web-deps installs it)');
+}
+
+async function launch() {
+  const args = ['--enable-unsafe-swiftshader'];
+  // Chromium's sandbox refuses to start as root (CI containers).
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return chromium.launch({ executablePath: chromiumPath(), args });
+}
+
+// Keeps every console line; errors are the test's failures.
+function watch(page, log, errors) {
+  page.on('console', (m) => {
+    log.push(`[${m.type()}] ${m.text()}`);
+    if (m.type() === 'error') errors.push(m.text());
+  });
+  page.on('pageerror', (e) => {
+    log.push(`[pageerror] ${e}`);
+    errors.push(String(e));
+  });
+}
+
+function waitForLine(page, pattern, timeout) {
+  return page.waitForEvent('console', { predicate: (m) => pattern.test(m.text()), timeout });
+}
+
+// The stored values of the save folder, as the game wrote them (null: no file yet).
+async function savedValues(page) {
+  return page.evaluate(() => {
+    try {
+      return JSON.parse(Module.FS.readFile('/save/settings.json', { encoding: 'utf8' })).values;
+    } catch (e) {
+      return null;
+    }
+  });
+}
+
+async function waitForSavesCopied(page) {
+  await page.waitForFunction(() => Module.ncSavesPending && !Module.ncSavesPending(), null, { timeout: 10000 });
+}
+
+async function tilt(page, x) {
+  // A phone held upright, leaning sideways: gravity's reaction in m/s^2.
+  await page.evaluate((gx) => {
+    window.dispatchEvent(new DeviceMotionEvent('devicemotion', {
+      accelerationIncludingGravity: { x: gx, y: 6.0, z: 7.5 }, interval: 16 }));
+  }, x);
+}
+
+async function test(base) {
+  const browser = await launch();
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  const log = [];
+  const errors = [];
+  watch(page, log, errors);
+  const step = (what) => log.push(`--- ${what}`);
+  try {
+    step('home screen');
+    await page.goto(base);
+    await waitForLine(page, /first frame drawn/, 30000);
+    await page.waitForTimeout(500);
+    await page.screenshot({ path: path.join(out, 'home.png') });
+
+    step('tap on Play');
+    const started = waitForLine(page, /scene Game loaded/, 10000);
+    await page.touchscreen.tap(PLAY.x, PLAY.y);
+    await started;
+
+    step('a few seconds of play: tilt and keys');
+    for (let i = 0; i < 40; i++) {
+      await tilt(page, i < 20 ? -3.0 : 3.0);
+      await page.waitForTimeout(50);
+      if (i === 12) await page.screenshot({ path: path.join(out, 'run.png') });
+    }
+    await page.keyboard.down('KeyD');
+    await page.waitForTimeout(600);
+    await page.keyboard.up('KeyD');
+    await page.keyboard.press('Space');
+    await page.waitForTimeout(400);
+    await page.screenshot({ path: path.join(out, 'run-later.png') });
+
+    step('a seeded autoplay run to its end stores the best score');
+    const ended = waitForLine(page, /^run: seed=7 /, 120000);
+    await page.goto(base + '?autoplay&seed=7&runs=1');
+    const summary = (await ended).text();
+    const best = Number((/ best=(\d+)/.exec(summary) || [])[1]);
+    await waitForSavesCopied(page);
+    const before = await savedValues(page);
+    if (!before || !before.SCORE_PREFIX || before.SCORE_PREFIX.int !== best || !(best > 0))
+      throw new Error(`the run's best score ${best} is not in the save folder: ${JSON.stringify(before)}`);
+
+    step('after a reload the best score is still there');
+    await page.goto(base);
+    await waitForLine(page, /first frame drawn/, 30000);
+    const after = await savedValues(page);
+    if (!after || !after.SCORE_PREFIX || after.SCORE_PREFIX.int !== best)
+      throw new Error(`after a reload the saved best score is ${JSON.stringify(after && after.SCORE_PREFIX)}, not ${best}`);
+    await page.waitForTimeout(500);
+    await page.screenshot({ path: path.join(out, 'home-after-reload.png') });
+    log.push(`best score ${best} kept across the reload`);
+  } finally {
+    fs.writeFileSync(path.join(out, 'console.log'), log.join('\n') + '\n');
+    await browser.close();
+  }
+  if (errors.length) throw new Error('errors in the browser console:\n  ' + errors.join('\n  '));
+}
+
+function percentile(values, q) {
+  const s = [...values].sort((a, b) => a - b);
+  return s[Math.min(s.length - 1, Math.floor(q * s.length))];
+}
+
+async function figures(base) {
+  const browser = await launch();
+  const firsts = [];
+  for (let i = 0; i < 5; i++) {
+    // A new context each time: nothing cached, nothing saved.
+    const context = await browser.newContext(PHONE);
+    const page = await context.newPage();
+    const line = waitForLine(page, /first frame drawn/, 30000);
+    await page.goto(base);
+    firsts.push(Number(/drawn (\d+) ms/.exec((await line).text())[1]));
+    await context.close();
+  }
+  console.log(`first frame after page load: ${firsts.join(', ')} ms; median ${percentile(firsts, 0.5)} ms`);
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  const times = waitForLine(page, /^frame times over/, 120000);
+  await page.goto(base + '?autoplay&seed=7&seconds=60');
+  console.log((await times).text());
+  await page.screenshot({ path: path.join(out, 'autoplay-60s.png') });
+  await browser.close();
+}
+
+(async () => {
+  fs.mkdirSync(out, { recursive: true });
+  const server = await serve();
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  try {
+    if (measure) await figures(base);
+    else await test(base);
+    if (!measure) console.log(`browser test passed; screenshots and console log in ${out}`);
+  } catch (e) {
+    console.error(`browser test failed: ${e.message}\n(console log and screenshots in ${out})`);
+    process.exitCode = 1;
+  } finally {
+    server.close();
+  }
+})();
