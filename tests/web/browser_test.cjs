@@ -103,6 +103,33 @@ async function tilt(page, x) {
   }, x);
 }
 
+// CPU seconds (user + system) used so far by this test and every process below it, the
+// browser's included (Linux /proc; the browser's helpers are not reaped by this process,
+// so its own usage misses them). null where unknown.
+function treeCpuSeconds() {
+  try {
+    const root = process.pid;
+    const stats = fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d)).map((pid) => {
+      try {
+        const f = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+        const rest = f.slice(f.lastIndexOf(')') + 2).split(' ');
+        return { pid: Number(pid), ppid: Number(rest[1]), ticks: Number(rest[11]) + Number(rest[12]) };
+      } catch (e) {
+        return null;
+      }
+    }).filter(Boolean);
+    const mine = new Set([root]);
+    for (let grew = true; grew;) {
+      grew = false;
+      for (const p of stats) if (!mine.has(p.pid) && mine.has(p.ppid)) { mine.add(p.pid); grew = true; }
+    }
+    const ticks = stats.filter((p) => mine.has(p.pid)).reduce((a, p) => a + p.ticks, 0);
+    return ticks / 100;  // USER_HZ
+  } catch (e) {
+    return null;
+  }
+}
+
 async function test(base) {
   const browser = await launch();
   const context = await browser.newContext(PHONE);
@@ -122,19 +149,30 @@ async function test(base) {
     const started = waitForLine(page, /scene Game loaded/, 10000);
     await page.touchscreen.tap(PLAY.x, PLAY.y);
     await started;
+    // Browsers keep sound suspended until a tap; that tap must have started it.
+    const audio = await page.evaluate(() =>
+      Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none');
+    if (audio !== 'running') throw new Error(`sound did not start with the tap (audio context: ${audio})`);
 
     step('a few seconds of play: tilt and keys');
-    for (let i = 0; i < 40; i++) {
-      await tilt(page, i < 20 ? -3.0 : 3.0);
+    for (let i = 0; i < 30; i++) {
+      await tilt(page, i < 15 ? -1.5 : 1.5);
       await page.waitForTimeout(50);
-      if (i === 12) await page.screenshot({ path: path.join(out, 'run.png') });
     }
+    await page.screenshot({ path: path.join(out, 'run.png') });
     await page.keyboard.down('KeyD');
-    await page.waitForTimeout(600);
+    await page.waitForTimeout(300);
     await page.keyboard.up('KeyD');
     await page.keyboard.press('Space');
+
+    step('the tab hidden: the run pauses');
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
     await page.waitForTimeout(400);
-    await page.screenshot({ path: path.join(out, 'run-later.png') });
+    await page.screenshot({ path: path.join(out, 'hidden-paused.png') });
 
     step('a seeded autoplay run to its end stores the best score');
     const ended = waitForLine(page, /^run: seed=7 /, 120000);
@@ -156,6 +194,8 @@ async function test(base) {
     await page.screenshot({ path: path.join(out, 'home-after-reload.png') });
     log.push(`best score ${best} kept across the reload`);
   } finally {
+    const cpu = treeCpuSeconds();
+    if (cpu !== null) log.push(`CPU of the test and the browser: ${cpu.toFixed(1)} s (user + system)`);
     fs.writeFileSync(path.join(out, 'console.log'), log.join('\n') + '\n');
     await browser.close();
   }
