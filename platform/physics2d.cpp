@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -61,6 +62,8 @@ float SafeAngle(float radians) {
 // beyond kMaxHalfExtent its mass and broad-phase sums lose all precision.
 constexpr float kMinHalfExtent = 0.005f;
 constexpr float kMaxHalfExtent = 1e5f;
+
+static_assert(sizeof(b2Transform) == 4 * sizeof(float), "a pose is kept as four floats");
 }  // namespace
 
 struct Physics2D::Impl {
@@ -106,15 +109,18 @@ struct Physics2D::Impl {
     return nullptr;
   }
 
+  // Whether a body at `xf` already stands at the object's pose (p, angle in radians).
+  static bool SamePose(const b2Transform& xf, b2Vec2 p, float angle) {
+    return xf.p.x == p.x && xf.p.y == p.y && !(std::fabs(xf.q.GetAngle() - angle) > 1e-6f);
+  }
+
   void SyncBody(Body2D& b) {
     SceneObject& o = b.Object();
     const uint64_t v = o.TransformVersion();
     if (v == b.syncedVersion_) return;
     const b2Vec2 p = SafePoint(o.Position());
     const float angle = SafeAngle(o.WorldAngleZ() * kDegToRad);
-    const b2Transform& xf = b.body_->GetTransform();
-    if (xf.p.x != p.x || xf.p.y != p.y || std::fabs(xf.q.GetAngle() - angle) > 1e-6f)
-      b.body_->SetTransform(p, angle);
+    if (!SamePose(b.body_->GetTransform(), p, angle)) b.body_->SetTransform(p, angle);
     b.syncedVersion_ = v;
   }
 
@@ -174,6 +180,7 @@ struct Physics2D::Impl {
     def.isSensor = c.isTrigger;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c.fixture_ = body->CreateFixture(&def);
+    ++c.fixtureBuilds_;
     if (Body2D* owner = c.attachedTo_) ApplyMass(*owner);
   }
 
@@ -212,6 +219,7 @@ struct Physics2D::Impl {
       }
       body = owner->body_;
     } else {
+      bool fresh = false;
       if (!c.ownBody_) {
         if (c.fixture_) {
           c.fixture_->GetBody()->DestroyFixture(c.fixture_);
@@ -221,13 +229,19 @@ struct Physics2D::Impl {
         def.type = b2_staticBody;
         def.allowSleep = false;
         c.ownBody_ = world.CreateBody(&def);
+        fresh = true;
       }
       body = c.ownBody_;
-      const b2Vec2 p = SafePoint(c.Object().Position());
-      const float angle = SafeAngle(c.Object().WorldAngleZ() * kDegToRad);
-      const b2Transform& xf = body->GetTransform();
-      if (xf.p.x != p.x || xf.p.y != p.y || std::fabs(xf.q.GetAngle() - angle) > 1e-6f)
-        body->SetTransform(p, angle);
+      // Nothing but this moves an own body: while its object keeps the transform it had
+      // when the body last matched it, the comparison would come out the same again.
+      const uint64_t v = c.Object().TransformVersion();
+      if (fresh || !c.poseMatched_ || v != c.poseVersion_) {
+        const b2Vec2 p = SafePoint(c.Object().Position());
+        const float angle = SafeAngle(c.Object().WorldAngleZ() * kDegToRad);
+        if (!SamePose(body->GetTransform(), p, angle)) body->SetTransform(p, angle);
+        c.poseVersion_ = v;
+        c.poseMatched_ = SamePose(body->GetTransform(), p, angle);
+      }
     }
     const bool ownerChanged =
         owner != c.attachedTo_ || !c.fixture_ || c.fixture_->GetBody() != body;
@@ -291,28 +305,124 @@ struct Physics2D::Impl {
     Deliver(kind, b, a, p.b, p.a);
   }
 
+  // A collider's broad-phase box, grown by kCandidateMargin, with its layer's bit.
+  struct Box {
+    float minX, minY, maxX, maxY;
+    uint32_t layerBit;
+    uint32_t meets;  // the layers its layer collides with
+    BoxCollider2D* collider;
+    // Same fixture, layer and pose as at the last step's search (and the same matrix).
+    bool still;
+  };
+  // Boxes overlapping within this margin are handed to the exact test. Box2D's test counts
+  // shapes as touching up to a hair apart (and its boxes hold the shapes' skins), so the
+  // margin only has to outgrow float rounding at the coordinates of a long climb.
+  static constexpr float kCandidateMargin = 0.01f;
+  // Boxes taller than this (wrap borders, regions) are checked by every trigger; the
+  // others are found through their sorted bottoms.
+  static constexpr float kTallBox = 2.5f;
+  std::vector<Box> boxes_;
+  std::vector<std::pair<float, uint32_t>> low_;  // (minY, index into boxes_), by minY
+  std::vector<uint32_t> tall_;                   // indices into boxes_
+
+  // Whether the boxes of the trigger `t` and of `b` may hold a pair: their layers meet
+  // and the boxes overlap.
+  static bool MayMeet(const Box& t, const Box& b) {
+    return (t.meets & b.layerBit) &&
+           !(b.minX > t.maxX || b.maxX < t.minX || b.minY > t.maxY || b.maxY < t.minY);
+  }
+
+  // Whether the pair of the trigger `t` and the collider `b`, whose boxes may meet,
+  // overlaps; adds it to found_.
+  void TestCandidate(const Box& t, const Box& b) {
+    BoxCollider2D* c = t.collider;
+    BoxCollider2D* o = b.collider;
+    const b2Body* bodyA = c->fixture_->GetBody();
+    if (o == c || o->fixture_->GetBody() == bodyA) return;
+    // Two triggers meet once, in the pass of the one registered first.
+    if (o->isTrigger && o->order_ < c->order_) return;
+    const Key key = c->order_ < o->order_ ? Key{c->order_, o->order_} : Key{o->order_, c->order_};
+    // Two colliders that kept fixture, layer and pose since the last step overlap now as
+    // they did then: the exact test is a function of those alone.
+    if (t.still && b.still) {
+      const auto it = std::lower_bound(pairs.begin(), pairs.end(), key,
+                                       [](const KeyedPair& p, const Key& k) { return p.key < k; });
+      if (it == pairs.end() || it->key != key) return;
+    } else if (!b2TestOverlap(c->fixture_->GetShape(), 0, o->fixture_->GetShape(), 0,
+                              bodyA->GetTransform(), o->fixture_->GetBody()->GetTransform())) {
+      return;
+    }
+    found_.push_back(c->order_ < o->order_ ? KeyedPair{key, {c, o}} : KeyedPair{key, {o, c}});
+  }
   // The overlapping trigger pairs of this step, in key order (the order in which their
   // calls go out, so that contact order is deterministic). Built in `found_` and swapped
   // with `pairs`, both kept from step to step so that a step allocates nothing.
+  //
+  // Candidates come from the colliders' boxes sorted by height instead of a broad-phase
+  // query per trigger: a climb is tall and narrow, so a trigger looks only at the boxes
+  // whose bottoms lie within its own height range (and at the few tall boxes, such as
+  // the wrap borders, which it always checks). The layer matrix is checked before
+  // anything else. A pair is decided by Box2D's exact overlap test as before, with the
+  // trigger that reports it (the lower registration order of two triggers) as the
+  // test's first shape.
   void FindTriggers() {
     found_.clear();
+    boxes_.clear();
+    low_.clear();
+    tall_.clear();
+    float lowHeight = 0;
+    ++searches_;
+    const bool sameMatrix = matrixVersion_ == searchedMatrix_;
+    searchedMatrix_ = matrixVersion_;
     for (BoxCollider2D* c : colliders) {
-      if (!c->fixture_ || !c->isTrigger) continue;
-      query_.found.clear();
-      world.QueryAABB(&query_, c->fixture_->GetAABB(0));
-      const b2Body* bodyA = c->fixture_->GetBody();
-      for (b2Fixture* f : query_.found) {
-        BoxCollider2D* o = ColliderOf(f);
-        if (o == c || f->GetBody() == bodyA) continue;
-        // Two triggers find each other twice: the second finding is dropped below.
-        if (o->isTrigger && o->order_ < c->order_ && o->fixture_) continue;
-        if (!Collide(c->Object().Layer(), o->Object().Layer())) continue;
-        if (!b2TestOverlap(c->fixture_->GetShape(), 0, f->GetShape(), 0, bodyA->GetTransform(),
-                           f->GetBody()->GetTransform()))
-          continue;
-        found_.push_back(c->order_ < o->order_ ? KeyedPair{{c->order_, o->order_}, {c, o}}
-                                               : KeyedPair{{o->order_, c->order_}, {o, c}});
+      if (!c->fixture_) continue;
+      // The fixture's box as the broad phase has it (around the pose before and after
+      // the last move), so it holds the shape's current pose with its skin.
+      const b2AABB& a = c->fixture_->GetAABB(0);
+      const b2Transform& xf = c->fixture_->GetBody()->GetTransform();
+      const int layer = c->Object().Layer();
+      const bool still = sameMatrix && c->searched_ + 1 == searches_ &&
+                         c->searchedFixture_ == c->fixtureBuilds_ && c->searchedLayer_ == layer &&
+                         c->searchedTrigger_ == c->isTrigger &&
+                         std::memcmp(c->searchedPose_, &xf, sizeof xf) == 0;
+      c->searched_ = searches_;
+      c->searchedFixture_ = c->fixtureBuilds_;
+      c->searchedLayer_ = layer;
+      c->searchedTrigger_ = c->isTrigger;
+      std::memcpy(c->searchedPose_, &xf, sizeof xf);
+      const Box b{a.lowerBound.x - kCandidateMargin,
+                  a.lowerBound.y - kCandidateMargin,
+                  a.upperBound.x + kCandidateMargin,
+                  a.upperBound.y + kCandidateMargin,
+                  1u << layer,
+                  layerMask[layer],
+                  c,
+                  still};
+      const auto index = static_cast<uint32_t>(boxes_.size());
+      boxes_.push_back(b);
+      if (!(b.maxY - b.minY <= kTallBox)) {
+        tall_.push_back(index);
+      } else {
+        low_.push_back({b.minY, index});
+        lowHeight = std::max(lowHeight, b.maxY - b.minY);
       }
+    }
+    // Registration order climbs with the generator, so this is nearly sorted already.
+    for (size_t i = 1; i < low_.size(); ++i)
+      for (size_t j = i; j > 0 && low_[j].first < low_[j - 1].first; --j)
+        std::swap(low_[j], low_[j - 1]);
+    for (const Box& t : boxes_) {
+      BoxCollider2D* c = t.collider;
+      if (!c->isTrigger) continue;
+      for (const uint32_t i : tall_)
+        if (MayMeet(t, boxes_[i])) TestCandidate(t, boxes_[i]);
+      // Boxes no taller than lowHeight that reach up to the trigger's bottom start above
+      // t.minY - lowHeight.
+      const float from = t.minY - lowHeight;
+      auto it = std::partition_point(low_.begin(), low_.end(),
+                                     [from](const auto& e) { return e.first < from; });
+      for (; it != low_.end() && it->first <= t.maxY; ++it)
+        if (MayMeet(t, boxes_[it->second])) TestCandidate(t, boxes_[it->second]);
     }
     const auto byKey = [](const KeyedPair& x, const KeyedPair& y) { return x.key < y.key; };
     std::sort(found_.begin(), found_.end(), byKey);
@@ -343,16 +453,11 @@ struct Physics2D::Impl {
     for (const Pair& p : stays_) DeliverPair(1, p);
   }
 
-  struct Query : b2QueryCallback {
-    std::vector<b2Fixture*> found;
-    bool ReportFixture(b2Fixture* f) override {
-      found.push_back(f);
-      return true;
-    }
-  };
-  Query query_;
   std::vector<KeyedPair> found_;
   std::vector<Pair> exits_, enters_, stays_;
+  uint64_t searches_ = 0;        // trigger searches so far
+  uint64_t matrixVersion_ = 0;   // bumped by every change of the collision matrix
+  uint64_t searchedMatrix_ = 0;  // matrixVersion_ at the last search
 };
 
 Physics2D::Physics2D() : impl_(std::make_unique<Impl>()) {}
@@ -376,6 +481,7 @@ void Physics2D::SetLayersCollide(int a, int b, bool collide) {
   };
   set(a, b);
   set(b, a);
+  ++impl_->matrixVersion_;
   // Existing solid contacts must be re-filtered.
   for (b2Body* body = impl_->world.GetBodyList(); body; body = body->GetNext())
     for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();

@@ -42,7 +42,9 @@ class Body2D;
 enum class BodyType { Dynamic, Kinematic, Static };
 bool ParseEnum(std::string_view name, BodyType& out);
 // The number of values, for the content loader's check of numbers; keep it with the enum.
-constexpr int EnumValueCount(BodyType) { return 3; }
+constexpr int EnumValueCount(BodyType) {
+  return 3;
+}
 
 enum class ForceMode { Force, Impulse };
 
@@ -157,11 +159,20 @@ class BoxCollider2D final : public Component {
   Vec2 localVerts_[4]{};          // the box in its body's frame, as built
   uint64_t syncedVersion_ = 0;
   uint64_t bodyVersion_ = 0;
-  Body2D* owner_ = nullptr;         // cached result of the ancestor walk, see OwnerOf
+  uint64_t poseVersion_ = 0;  // object transform version the own body was last matched to
+  bool poseMatched_ = false;  // and whether it then stood at the object's pose
+  Body2D* owner_ = nullptr;   // cached result of the ancestor walk, see OwnerOf
   uint64_t ownerStructure_ = 0;
   uint64_t ownerHierarchy_ = 0;
   bool dirty_ = true;
   uint32_t order_ = 0;  // registration order, for stable contact order
+  // What the last trigger search saw of this collider (see FindTriggers).
+  uint32_t fixtureBuilds_ = 0;
+  uint32_t searchedFixture_ = 0;
+  int searchedLayer_ = -1;
+  bool searchedTrigger_ = false;
+  uint64_t searched_ = 0;
+  float searchedPose_[4]{};  // the body's b2Transform, bit for bit
 };
 
 }  // namespace platform

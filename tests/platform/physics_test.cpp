@@ -21,8 +21,8 @@ SceneObject* Box(Engine& e, const std::string& name, Vec2 pos, std::optional<Bod
     b->SetGravityScale(0);
   }
   auto* c = o->AddComponent<BoxCollider2D>();
-  c->size = size;
-  c->isTrigger = trigger;
+  c->SetSize(size);
+  c->SetTrigger(trigger);
   return o;
 }
 
@@ -174,6 +174,64 @@ TEST(Triggers, CollisionMatrixFiltersPairsByLayer) {
   EXPECT_THAT(Contacts("a"), ElementsAre("a.enter:b", "a.stay:b"));
 }
 
+// A trigger 40 units tall (a wrap border) and one 0.1 high and 30 wide (a line) meet
+// what lies anywhere along them, and nothing just beyond their ends.
+TEST(Triggers, TallAndWideTriggersMeetAlongTheirWholeLength) {
+  auto engine = MakePhysicsEngine();
+  Box(*engine, "border", {0, 0}, std::nullopt, true, {1, 40});
+  Box(*engine, "line", {0, -30}, std::nullopt, true, {30, 0.1f});
+  struct Placed {
+    const char* name;
+    Vec2 at;
+    Vec2 size;
+  };
+  const Placed boxes[] = {
+      {"low", {0.4f, -19.7f}, {0.5f, 0.5f}},        {"middle", {-0.3f, 0}, {0.5f, 0.5f}},
+      {"high", {0, 19.9f}, {0.2f, 0.2f}},           {"above", {0, 20.5f}, {0.5f, 0.5f}},
+      {"beside", {1.2f, 3}, {0.5f, 0.5f}},          {"lineLeft", {-14.8f, -30.2f}, {0.5f, 0.5f}},
+      {"lineRight", {14.9f, -29.8f}, {0.3f, 0.3f}}, {"belowLine", {3, -30.6f}, {0.5f, 0.5f}}};
+  for (const Placed& b : boxes) Box(*engine, b.name, b.at, std::nullopt, false, b.size);
+  engine->Frame();
+  EXPECT_THAT(Contacts("border"),
+              ElementsAre("border.enter:low", "border.stay:low", "border.enter:middle",
+                          "border.stay:middle", "border.enter:high", "border.stay:high"));
+  EXPECT_THAT(Contacts("line"), ElementsAre("line.enter:lineLeft", "line.stay:lineLeft",
+                                            "line.enter:lineRight", "line.stay:lineRight"));
+}
+
+// Pairs that stand still keep their contact step after step; a change of layer, of the
+// collision matrix or a move of a parent (a trigger without a body of its own) ends or
+// starts them at the next step.
+TEST(Triggers, StillPairsFollowLayerMatrixAndParentChanges) {
+  auto engine = MakePhysicsEngine();
+  SceneObject* holder = engine->CreateObject("holder");
+  SceneObject* zone = engine->CreateObject("zone", holder);
+  zone->AddComponent<Recorder>("zone");
+  auto* zc = zone->AddComponent<BoxCollider2D>();
+  zc->isTrigger = true;
+  SceneObject* rock = Box(*engine, "rock", {0.3f, 0}, std::nullopt, false);
+  engine->RunFrames(3);
+  EXPECT_THAT(Contacts("zone"),
+              ElementsAre("zone.enter:rock", "zone.stay:rock", "zone.stay:rock", "zone.stay:rock"));
+  Journal().clear();
+  rock->SetLayer(9);
+  engine->Physics().SetLayersCollide(0, 9, false);
+  engine->Frame();
+  EXPECT_THAT(Contacts("zone"), ElementsAre("zone.exit:rock"));
+  Journal().clear();
+  engine->Physics().SetLayersCollide(0, 9, true);
+  engine->RunFrames(2);
+  EXPECT_THAT(Contacts("zone"), ElementsAre("zone.enter:rock", "zone.stay:rock", "zone.stay:rock"));
+  Journal().clear();
+  holder->SetPosition({3, 0, 0});
+  engine->Frame();
+  EXPECT_THAT(Contacts("zone"), ElementsAre("zone.exit:rock"));
+  Journal().clear();
+  holder->SetPosition({0, 0, 0});
+  engine->Frame();
+  EXPECT_THAT(Contacts("zone"), ElementsAre("zone.enter:rock", "zone.stay:rock"));
+}
+
 TEST(Bodies, DynamicBodyFallsLandsAndBouncesOnASolidBox) {
   auto engine = MakePhysicsEngine();
   SceneObject* ball = engine->CreateObject("ball");
@@ -231,8 +289,8 @@ TEST(Bodies, TimeScaleZeroFreezesPhysics) {
 // than Box2D's weld distance, a negative damping) are beyond what Box2D accepts: they
 // step without an assertion, the unplaceable at the origin.
 TEST(Bodies, ExtremeTemplatesStepWithoutTrippingThePhysics) {
-  for (const char* name : {"huge_scaled_box", "far_box", "thin_box", "negative_damping",
-                           "infinite_position"}) {
+  for (const char* name :
+       {"huge_scaled_box", "far_box", "thin_box", "negative_damping", "infinite_position"}) {
     SCOPED_TRACE(name);
     auto engine = MakeEngine();
     const Template* tpl = engine->GetContent().GetTemplate(std::string("templates/bad/") + name);
