@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/options.h"
+#include "app/startup_trace.h"
 #include "app/version.h"
 #include "core/constants.h"
 #include "core/game_types.h"
@@ -26,6 +28,8 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/render/display.h"
+#include "platform/render/svg_cache.h"
+#include "platform/render/text_cache.h"
 #include "platform/render/system.h"
 #include "platform/store/file_store.h"
 #include "scenes/autopilot.h"
@@ -49,6 +53,28 @@ class AdsTicker final : public platform::FrameListener {
   void OnInput(platform::Engine& e) override {
     platform::AdsService::Current().Tick(e.GetTime().unscaledTime);
   }
+};
+
+// Marks the end of the engine's update in the first traced frames: registered before the
+// Display, its OnDraw runs just before the Display draws.
+class TraceUpdateEnd final : public platform::FrameListener {
+ public:
+  TraceUpdateEnd(platform::Engine& engine, app::StartupTrace& trace)
+      : engine_(engine), trace_(trace) {
+    engine_.AddFrameListener(this);
+  }
+  ~TraceUpdateEnd() override { engine_.RemoveFrameListener(this); }
+  TraceUpdateEnd(const TraceUpdateEnd&) = delete;
+  TraceUpdateEnd& operator=(const TraceUpdateEnd&) = delete;
+  void OnDraw(platform::Engine&) override {
+    if (!done_) trace_.Mark("first frame's update");
+    done_ = true;
+  }
+
+ private:
+  platform::Engine& engine_;
+  app::StartupTrace& trace_;
+  bool done_ = false;
 };
 
 std::filesystem::path DataDir(const app::Options& o) {
@@ -83,6 +109,7 @@ std::string AssetsDir(const app::Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  app::StartupTrace trace;
   const app::ParseResult parsed =
       app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed.options) {
@@ -124,6 +151,9 @@ int main(int argc, char** argv) {
   }
   Log::Info("content from " + assets);
   platform::Engine engine({assets, 1.0f / 60.0f});
+  std::optional<TraceUpdateEnd> traceUpdateEnd;
+  if (opt.traceStartup) traceUpdateEnd.emplace(engine, trace);
+  trace.Mark("options and engine");
 
   // Window first: without a display the run turns headless.
   std::string error;
@@ -147,15 +177,17 @@ int main(int argc, char** argv) {
     dc.headless = true;
     // Headless frames are not drawn unless a picture is asked for: the screenshot draws
     // the last frame itself.
-    dc.drawEveryFrame = false;
+    dc.drawEveryFrame = opt.traceStartup;
     dc.width = opt.width;
     dc.height = opt.height;
     display = platform::Display::Create(engine, dc, &error);
     if (!display) Log::Error("headless drawing unavailable: " + error);
   }
+  trace.Mark(opt.headless ? "offscreen target" : (opt.software ? "software window" : "window"));
 
   platform::FileStore store(DataDir(opt));
   platform::Store::SetCurrent(&store);
+  trace.Mark("store");
 
   // Headless runs never touch a sound card: the dummy driver keeps sources working.
   if (opt.headless && !SDL_getenv("SDL_AUDIODRIVER")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
@@ -163,6 +195,7 @@ int main(int argc, char** argv) {
   ao.assetsDir = engine.Config().assetsDir;
   platform::AudioSystem audio(ao);
   platform::SetCurrentAudioSystem(&audio);
+  trace.Mark("sound device");
 
   const std::string adsMode = opt.adsMode.empty() ? "finish" : opt.adsMode;
   platform::HouseAds ads(*platform::ParseAdsMode(adsMode));
@@ -197,7 +230,36 @@ int main(int argc, char** argv) {
                  app::Printable(scene).c_str(), app::Printable(assets).c_str(), list.c_str());
     return 2;
   }
+  trace.Mark("ads and the rest");
+  const double synthesisBeforeLoad = audio.SynthesisSeconds();
   if (!engine.LoadSceneNow(scene)) return 1;
+  trace.Mark("scene " + scene);
+  {
+    char detail[64];
+    std::snprintf(detail, sizeof detail, "of it sound synthesis %.1f",
+                  (audio.SynthesisSeconds() - synthesisBeforeLoad) * 1e3);
+    trace.Detail(detail);
+  }
+  // Logs the trace once the first frame has been drawn (and shown, in a window).
+  bool traced = !opt.traceStartup;
+  auto traceFirstFrame = [&]() {
+    if (traced || !display || display->DrawnFrames() == 0) return;
+    traced = true;
+    trace.Mark("first frame's draw");
+    platform::Renderer2D& r = display->Renderer();
+    char detail[160];
+    std::snprintf(detail, sizeof detail,
+                  "of it rasterising %llu pictures %.1f, opening %zu font sizes %.1f, "
+                  "rendering %llu strings %.1f",
+                  static_cast<unsigned long long>(r.Svgs().RasterizeCount()),
+                  r.Svgs().RasterizeSeconds() * 1e3, r.Texts().FontCount(),
+                  r.Texts().FontOpenSeconds() * 1e3,
+                  static_cast<unsigned long long>(r.Texts().TexturesMade()),
+                  r.Texts().RenderSeconds() * 1e3);
+    trace.Detail(detail);
+    traceUpdateEnd.reset();
+    Log::Info(trace.Line(app::StartupTrace::MsSinceExec()));
+  };
   std::unique_ptr<scenes::Autopilot> autopilot;
   if (opt.autoplay) {
     autopilot = std::make_unique<scenes::Autopilot>(engine);
@@ -226,6 +288,7 @@ int main(int argc, char** argv) {
     const uint64_t frames = opt.frames ? *opt.frames : static_cast<uint64_t>(seconds * 60.0 + 0.5);
     for (uint64_t i = 0; i < frames && !platform::QuitRequested(); ++i) {
       engine.Frame();
+      traceFirstFrame();
       // Nobody can mend a broken scene in a headless run; the autopilot would ask for it
       // again every frame. Its load already logged the reason.
       if (engine.FailedSceneLoads() > 0) return 1;
@@ -242,6 +305,7 @@ int main(int argc, char** argv) {
       const float dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
       last = now;
       engine.Frame(dt);
+      traceFirstFrame();
       if (autopilot && engine.FailedSceneLoads() > 0) return 1;
       reportRuns();
       ++frames;

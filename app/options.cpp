@@ -67,6 +67,7 @@ std::string UsageText() {
          "                 [--ads=finish|skip|fail|never-ready|unsupported] [--autoplay] [--no-shop]\n"
          "                 [--size WxH] [--software] [--summary-json FILE] [--runs K]\n"
          "                 [--theme Game|GameMilitary|Heaven|Hell|Halloween|Hospital|Sky]\n"
+         "                 [--trace-startup]\n"
          "       nanaclimb --version | --help\n";
 }
 
@@ -101,6 +102,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       o.noShop = true;
     } else if (a == "--software") {
       o.software = true;
+    } else if (a == "--trace-startup") {
+      o.traceStartup = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {

@@ -5,6 +5,7 @@
 //             [--screenshot FILE.png] [--data-dir DIR] [--assets DIR] [--log FILE]
 //             [--ads=finish|skip|fail|never-ready|unsupported] [--autoplay] [--no-shop]
 //             [--size WxH] [--software] [--summary-json FILE] [--runs K] [--theme NAME]
+//             [--trace-startup]
 //   nanaclimb --version | --help
 //
 // Without --headless the game opens a window; where there is no display it says so and
@@ -19,6 +20,8 @@
 // screenshot is a PNG file: its name must end in ".png". A scene or content folder that
 // does not exist is refused with the names there are (exit 2); a scene that cannot be
 // loaded while the game runs (headless or autoplay) ends the launch with exit 1.
+// --trace-startup logs where the time to the first frame went (app/startup_trace.h); a
+// headless launch then draws its frames, so that it has a first frame to time.
 
 #include <cstdint>
 #include <optional>
@@ -47,6 +50,7 @@ struct Options {
   int width = 540;
   int height = 960;
   bool software = false;
+  bool traceStartup = false;
   bool help = false;
   bool version = false;  // print the game's and the libraries' versions, then exit
 };

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <utility>
 
@@ -227,7 +228,10 @@ std::shared_ptr<AudioClip> AudioSystem::MakeClip(const std::string& name, const 
   if (IsSilent()) {
     return std::shared_ptr<AudioClip>(new AudioClip(name, seconds, score.loop, {}));
   }
+  const auto began = std::chrono::steady_clock::now();
   std::shared_ptr<AudioClip> clip(new AudioClip(name, seconds, score.loop, RenderScore(score)));
+  synthesisSeconds_ +=
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   if (clip->pcm_.empty()) return clip;
   clip->chunk_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip->pcm_.data()),
                                    static_cast<Uint32>(clip->pcm_.size() * sizeof(int16_t)));

@@ -105,6 +105,9 @@ class AudioSystem {
   // Halts every channel (all sources read as stopped).
   void StopAll();
 
+  // Seconds spent synthesising clips so far (start-up traces, benchmarks).
+  double SynthesisSeconds() const { return synthesisSeconds_; }
+
  private:
   friend class AudioSource;
   bool Open(int channels, const std::string& fallbackDriver);
@@ -117,6 +120,7 @@ class AudioSystem {
   bool setDriverHint_ = false;
   std::shared_ptr<audio_detail::Mixer> mixer_;
   std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;
+  double synthesisSeconds_ = 0;
 };
 
 // Plays one clip at a time on a mixer channel. A plain object: the scene component that

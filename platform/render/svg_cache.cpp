@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
@@ -190,6 +191,7 @@ const SvgCache::Raster* SvgCache::Get(std::string_view path, float pixelW, float
   const int key = bucket * 4 + flips;
   auto it = f.rasters.find(key);
   if (it == f.rasters.end()) {
+    const auto began = std::chrono::steady_clock::now();
     SDL_RWops* rw = SDL_RWFromConstMem(f.bytes.data(), static_cast<int>(f.bytes.size()));
     SDL_Surface* surface =
         rw ? IMG_LoadSizedSVG_RW(rw, wide ? bucket : 0, wide ? 0 : bucket) : nullptr;
@@ -211,6 +213,8 @@ const SvgCache::Raster* SvgCache::Get(std::string_view path, float pixelW, float
     }
     if (surface) SDL_FreeSurface(surface);
     it = f.rasters.emplace(key, r).first;
+    rasterizeSeconds_ +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   }
   it->second.lastUsedFrame = frame_;
   return it->second.texture ? &it->second : nullptr;

@@ -69,6 +69,8 @@ class SvgCache {
 
   // --- observation, for tests and benchmarks ---
   uint64_t RasterizeCount() const { return rasterizeCount_; }
+  // Seconds spent rasterising so far (start-up traces).
+  double RasterizeSeconds() const { return rasterizeSeconds_; }
   size_t RasterCount() const;
   // The (width, height) of every unmirrored raster of `path`, smallest first.
   std::vector<std::pair<int, int>> RasterSizes(std::string_view path) const;
@@ -87,6 +89,7 @@ class SvgCache {
   std::map<std::string, File, std::less<>> files_;
   uint64_t frame_ = 0;
   uint64_t rasterizeCount_ = 0;
+  double rasterizeSeconds_ = 0;
 };
 
 // The size an SVG rasterises to at scale 1, read from the width and height of its root

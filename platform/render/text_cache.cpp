@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/log.h"
 
@@ -58,7 +59,10 @@ TTF_Font* TextCache::Font(int sizePx) {
       fontPath_ = kSystemFont;
     }
   }
+  const auto began = std::chrono::steady_clock::now();
   TTF_Font* font = TTF_OpenFont(fontPath_.c_str(), sizePx);
+  fontOpenSeconds_ +=
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   if (!font) {
     Log::Error("cannot open font '" + fontPath_ + "': " + TTF_GetError() +
                "; text will not be drawn");
@@ -77,6 +81,8 @@ const TextCache::Entry& TextCache::Get(std::string_view text, int sizePx, int wr
   const int alignKey = multiline ? static_cast<int>(align) : 0;
   auto it = entries_.find(std::make_tuple(text, sizePx, wrapWidth, alignKey));
   if (it == entries_.end()) {
+    const auto began = std::chrono::steady_clock::now();
+    const double opening = fontOpenSeconds_;
     Entry e;
     if (!text.empty()) {
       if (TTF_Font* font = Font(sizePx)) {
@@ -104,6 +110,8 @@ const TextCache::Entry& TextCache::Get(std::string_view text, int sizePx, int wr
       }
     }
     it = entries_.emplace(std::make_tuple(std::string(text), sizePx, wrapWidth, alignKey), e).first;
+    renderSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() -
+                      (fontOpenSeconds_ - opening);
   }
   it->second.lastUsedFrame = frame_;
   return it->second;

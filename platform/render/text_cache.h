@@ -53,6 +53,11 @@ class TextCache {
   size_t EntryCount() const { return entries_.size(); }
   // Textures made so far (a new texture may reuse a freed one's address).
   uint64_t TexturesMade() const { return texturesMade_; }
+  // Font sizes opened, and seconds spent opening them and rendering strings (start-up
+  // traces).
+  size_t FontCount() const { return fonts_.size(); }
+  double FontOpenSeconds() const { return fontOpenSeconds_; }
+  double RenderSeconds() const { return renderSeconds_; }
   // The font file in use; empty when none could be opened yet or at all.
   const std::string& FontPath() const { return fontPath_; }
 
@@ -82,6 +87,8 @@ class TextCache {
   std::map<std::tuple<std::string, int, int, int>, Entry, KeyLess> entries_;
   uint64_t frame_ = 0;
   uint64_t texturesMade_ = 0;
+  double fontOpenSeconds_ = 0;
+  double renderSeconds_ = 0;
 };
 
 }  // namespace platform

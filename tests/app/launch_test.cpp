@@ -1,5 +1,6 @@
 // The game binary's way out of launches that cannot do what was asked: each ends with one
-// clear message and a non-zero exit instead of running on or claiming success.
+// clear message and a non-zero exit instead of running on or claiming success. Also the
+// start-up trace, which only a whole launch can show.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -104,6 +105,17 @@ TEST_F(LaunchTest, UnknownSceneListsTheScenesThereAre) {
   EXPECT_THAT(l.output, HasSubstr("no scene 'Gmae'"));
   EXPECT_THAT(l.output,
               HasSubstr("the scenes are: Demo, Game, MainMenu, PreGameBonuses, Settings"));
+}
+
+TEST_F(LaunchTest, StartupTraceTimesEveryPhaseUpToTheFirstFrameOnce) {
+  const Launch l = RunGame("--headless --trace-startup --frames 3 " + DataDir());
+  EXPECT_EQ(l.exitCode, 0) << l.output;
+  EXPECT_EQ(CountOf(l.output, "start-up: first frame shown "), 1u) << l.output;
+  for (const char* phase :
+       {"options and engine ", "offscreen target ", "store ", "sound device ", "scene MainMenu ",
+        "of it sound synthesis ", "first frame's update ", "first frame's draw ",
+        "of it rasterising "})
+    EXPECT_THAT(l.output, HasSubstr(phase));
 }
 
 }  // namespace

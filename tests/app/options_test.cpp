@@ -10,12 +10,14 @@ TEST(Options, ReadsEveryFlagInBothSpellings) {
   const ParseResult r =
       ParseOptions({"--headless", "--frames", "120", "--scene=Game", "--seed", "42", "--screenshot",
                     "out.png", "--data-dir=/tmp/d", "--ads=skip", "--autoplay", "--size",
-                    "1080x1920", "--runs", "3", "--summary-json=runs.json", "--no-shop"});
+                    "1080x1920", "--runs", "3", "--summary-json=runs.json", "--no-shop",
+                    "--trace-startup"});
   ASSERT_TRUE(r.options) << r.error;
   const Options& o = *r.options;
   EXPECT_TRUE(o.headless);
   EXPECT_TRUE(o.autoplay);
   EXPECT_TRUE(o.noShop);
+  EXPECT_TRUE(o.traceStartup);
   EXPECT_EQ(o.frames, 120u);
   EXPECT_EQ(o.scene, "Game");
   EXPECT_EQ(o.seed, 42u);
