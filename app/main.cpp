@@ -193,6 +193,9 @@ int main(int argc, char** argv) {
   if (opt.headless && !SDL_getenv("SDL_AUDIODRIVER")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
   platform::AudioOptions ao;
   ao.assetsDir = engine.Config().assetsDir;
+  // Sounds are synthesised after the first frame, off the main thread where the build has
+  // threads; the music starts as soon as its loop is ready.
+  ao.backgroundSynthesis = true;
   platform::AudioSystem audio(ao);
   platform::SetCurrentAudioSystem(&audio);
   trace.Mark("sound device");
@@ -289,6 +292,7 @@ int main(int argc, char** argv) {
     for (uint64_t i = 0; i < frames && !platform::QuitRequested(); ++i) {
       engine.Frame();
       traceFirstFrame();
+      audio.Update();
       // Nobody can mend a broken scene in a headless run; the autopilot would ask for it
       // again every frame. Its load already logged the reason.
       if (engine.FailedSceneLoads() > 0) return 1;
@@ -306,6 +310,7 @@ int main(int argc, char** argv) {
       last = now;
       engine.Frame(dt);
       traceFirstFrame();
+      audio.Update();
       if (autopilot && engine.FailedSceneLoads() > 0) return 1;
       reportRuns();
       ++frames;

@@ -10,6 +10,7 @@
 // just before the exec to the arrival of the game's start-up line on its stderr, and
 // prints that figure's median with the median of each phase the game traced
 // (app/startup_trace.h). Pin it with taskset: the game inherits the processor set.
+// Without a display the window launches turn headless (the game says so); give DISPLAY.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -134,6 +135,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strncmp(argv[i], "--benchmark_", 12) == 0) {
+      // `make bench` passes Google Benchmark's options to every benchmark: not the game's.
     } else {
       gameArgs.emplace_back(argv[i]);
     }

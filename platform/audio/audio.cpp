@@ -26,6 +26,10 @@ struct ChannelInfo {
   uint64_t owner = 0;
   uint64_t startedAt = 0;  // order of starts, to take over the oldest channel
   bool loops = false;
+  // The clip this channel's owner waits for (background synthesis), and whether it was
+  // paused meanwhile; the channel is held, silent, until the clip is ready.
+  std::shared_ptr<AudioClip> waitingFor;
+  bool pausedWhileWaiting = false;
 };
 
 struct Mixer {
@@ -59,11 +63,13 @@ int MixVolume(float volume) {
 int PickChannel(audio_detail::Mixer& mixer) {
   const int count = static_cast<int>(mixer.channels.size());
   for (int ch = 0; ch < count; ++ch) {
-    if (!Mix_Playing(ch)) return ch;
+    if (!Mix_Playing(ch) && !mixer.channels[ch].waitingFor) return ch;
   }
   int best = 0;
   auto rank = [&](int ch) {
-    const bool protectedSound = mixer.channels[ch].loops || Mix_Paused(ch);
+    const audio_detail::ChannelInfo& info = mixer.channels[ch];
+    const bool protectedSound =
+        info.loops || Mix_Paused(ch) || (info.waitingFor && info.pausedWhileWaiting);
     return std::pair(protectedSound, mixer.channels[ch].startedAt);
   };
   for (int ch = 1; ch < count; ++ch) {
@@ -101,7 +107,8 @@ AudioSystem::AudioSystem(AudioOptions options)
     Log::Error("sound is off: another AudioSystem already holds the sound device");
     return;
   }
-  Open(options.channels, options.fallbackDriver);
+  if (Open(options.channels, options.fallbackDriver) && options.backgroundSynthesis)
+    synthQueue_ = std::make_unique<SynthQueue>(options.synthesisWorker);
 }
 
 AudioSystem::~AudioSystem() {
@@ -152,6 +159,9 @@ bool AudioSystem::Open(int channels, const std::string& fallbackDriver) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
+  // SDL_mixer marks a paused channel with the tick count at the pause, so a pause in the
+  // first millisecond after SDL started (tick 0) would read as no pause at all.
+  while (SDL_GetTicks64() == 0) SDL_Delay(1);
   const int allocated = Mix_AllocateChannels(std::clamp(channels, 1, 256));
   mixer_->channels.assign(static_cast<size_t>(allocated), {});
   mixer_->open = true;
@@ -163,6 +173,10 @@ bool AudioSystem::Open(int channels, const std::string& fallbackDriver) {
 }
 
 void AudioSystem::Shutdown() {
+  // The worker goes first: it finishes the clip in hand, the rest is dropped.
+  synthQueue_.reset();
+  if (mixer_)
+    for (audio_detail::ChannelInfo& info : mixer_->channels) info.waitingFor.reset();
   if (ownsDevice_) {
     Mix_HaltChannel(-1);
     // Chunks go while the device is open; sources may still hold the clips themselves.
@@ -228,17 +242,67 @@ std::shared_ptr<AudioClip> AudioSystem::MakeClip(const std::string& name, const 
   if (IsSilent()) {
     return std::shared_ptr<AudioClip>(new AudioClip(name, seconds, score.loop, {}));
   }
+  std::shared_ptr<AudioClip> clip(new AudioClip(name, seconds, score.loop, {}));
+  if (synthQueue_) {
+    clip->ready_ = false;
+    synthQueue_->Submit(name, score);
+    return clip;
+  }
   const auto began = std::chrono::steady_clock::now();
-  std::shared_ptr<AudioClip> clip(new AudioClip(name, seconds, score.loop, RenderScore(score)));
+  std::vector<int16_t> pcm = RenderScore(score);
   synthesisSeconds_ +=
       std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-  if (clip->pcm_.empty()) return clip;
-  clip->chunk_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip->pcm_.data()),
-                                   static_cast<Uint32>(clip->pcm_.size() * sizeof(int16_t)));
-  if (clip->chunk_ == nullptr) {
-    Log::Error("audio clip '" + name + "': the mixer refused it: " + Mix_GetError());
-  }
+  Complete(*clip, std::move(pcm));
   return clip;
+}
+
+void AudioSystem::Complete(AudioClip& clip, std::vector<int16_t> pcm) {
+  clip.pcm_ = std::move(pcm);
+  clip.ready_ = true;
+  if (!clip.pcm_.empty()) {
+    clip.chunk_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(clip.pcm_.data()),
+                                    static_cast<Uint32>(clip.pcm_.size() * sizeof(int16_t)));
+    if (clip.chunk_ == nullptr)
+      Log::Error("audio clip '" + clip.name_ + "': the mixer refused it: " + Mix_GetError());
+  }
+  if (IsSilent()) return;
+  for (int ch = 0; ch < static_cast<int>(mixer_->channels.size()); ++ch) {
+    audio_detail::ChannelInfo& info = mixer_->channels[static_cast<size_t>(ch)];
+    if (info.waitingFor.get() != &clip) continue;
+    info.waitingFor.reset();
+    if (clip.chunk_ == nullptr || Mix_PlayChannel(ch, clip.chunk_, info.loops ? -1 : 0) < 0) {
+      if (clip.chunk_ != nullptr)
+        Log::Error("audio clip '" + clip.name_ + "' cannot play: " + Mix_GetError());
+      info.owner = 0;
+      continue;
+    }
+    if (info.pausedWhileWaiting) Mix_Pause(ch);
+  }
+}
+
+void AudioSystem::TakeFinished() {
+  for (SynthQueue::Done& done : synthQueue_->Poll()) {
+    synthesisSeconds_ += done.seconds;
+    const auto it = clips_.find(done.name);
+    if (it != clips_.end() && it->second && !it->second->ready_)
+      Complete(*it->second, std::move(done.pcm));
+  }
+}
+
+void AudioSystem::Update() {
+  if (!synthQueue_) return;
+  synthQueue_->Start();
+  TakeFinished();
+}
+
+void AudioSystem::FinishSynthesis() {
+  if (!synthQueue_) return;
+  synthQueue_->Finish();
+  TakeFinished();
+}
+
+size_t AudioSystem::PendingClips() const {
+  return synthQueue_ ? synthQueue_->Outstanding() : 0;
 }
 
 void AudioSystem::StopAll() {
@@ -288,8 +352,10 @@ int AudioSource::OwnedChannel(const audio_detail::Mixer& mixer) const {
   if (!mixer.open || channel_ < 0 || channel_ >= static_cast<int>(mixer.channels.size())) {
     return -1;
   }
-  // A finished channel is free for the next sound even though the ids still match.
-  return mixer.channels[channel_].owner == id_ && Mix_Playing(channel_) ? channel_ : -1;
+  // A finished channel is free for the next sound even though the ids still match; one
+  // held for a clip still being synthesised is not.
+  const audio_detail::ChannelInfo& info = mixer.channels[static_cast<size_t>(channel_)];
+  return info.owner == id_ && (Mix_Playing(channel_) || info.waitingFor) ? channel_ : -1;
 }
 
 int AudioSource::Channel() const {
@@ -317,13 +383,24 @@ void AudioSource::SetEnabled(bool enabled) {
 void AudioSource::Play() {
   if (!enabled_ || !clip_) return;
   const auto mixer = mixer_.lock();
-  if (!mixer || !mixer->open || clip_->chunk_ == nullptr) return;
+  if (!mixer || !mixer->open || (clip_->ready_ && clip_->chunk_ == nullptr)) return;
   int ch = OwnedChannel(*mixer);
   if (ch < 0) ch = PickChannel(*mixer);
   // Halt first so that the new volume never touches the sound being replaced.
   if (Mix_Playing(ch)) Mix_HaltChannel(ch);
   Mix_Volume(ch, MixVolume(volume_));
   audio_detail::ChannelInfo& info = mixer->channels[ch];
+  info.waitingFor.reset();
+  info.pausedWhileWaiting = false;
+  if (!clip_->ready_) {
+    // Held, silent, until AudioSystem::Update() brings the clip.
+    info.waitingFor = clip_;
+    info.owner = id_;
+    info.startedAt = ++mixer->starts;
+    info.loops = loop_;
+    channel_ = ch;
+    return;
+  }
   if (Mix_PlayChannel(ch, clip_->chunk_, loop_ ? -1 : 0) < 0) {
     Log::Error("audio clip '" + clip_->Name() + "' cannot play: " + Mix_GetError());
     info.owner = 0;
@@ -336,12 +413,28 @@ void AudioSource::Play() {
   channel_ = ch;
 }
 
+audio_detail::ChannelInfo* AudioSource::Waiting() const {
+  const auto mixer = mixer_.lock();
+  const int ch = mixer ? OwnedChannel(*mixer) : -1;
+  if (ch < 0) return nullptr;
+  audio_detail::ChannelInfo& info = mixer->channels[static_cast<size_t>(ch)];
+  return info.waitingFor ? &info : nullptr;
+}
+
 void AudioSource::Pause() {
+  if (audio_detail::ChannelInfo* waiting = Waiting()) {
+    waiting->pausedWhileWaiting = true;
+    return;
+  }
   const int ch = Channel();
   if (ch >= 0 && Mix_Playing(ch) && !Mix_Paused(ch)) Mix_Pause(ch);
 }
 
 void AudioSource::UnPause() {
+  if (audio_detail::ChannelInfo* waiting = Waiting()) {
+    waiting->pausedWhileWaiting = false;
+    return;
+  }
   const int ch = Channel();
   if (ch >= 0 && Mix_Playing(ch) && Mix_Paused(ch)) Mix_Resume(ch);
 }
@@ -352,17 +445,22 @@ void AudioSource::Stop() {
   const int ch = OwnedChannel(*mixer);
   if (ch >= 0) {
     Mix_HaltChannel(ch);
-    mixer->channels[ch].owner = 0;
+    audio_detail::ChannelInfo& info = mixer->channels[static_cast<size_t>(ch)];
+    info.owner = 0;
+    info.waitingFor.reset();
+    info.pausedWhileWaiting = false;
   }
   channel_ = -1;
 }
 
 bool AudioSource::IsPlaying() const {
+  if (const audio_detail::ChannelInfo* waiting = Waiting()) return !waiting->pausedWhileWaiting;
   const int ch = Channel();
   return ch >= 0 && Mix_Playing(ch) && !Mix_Paused(ch);
 }
 
 bool AudioSource::IsPaused() const {
+  if (const audio_detail::ChannelInfo* waiting = Waiting()) return waiting->pausedWhileWaiting;
   const int ch = Channel();
   return ch >= 0 && Mix_Playing(ch) && Mix_Paused(ch);
 }

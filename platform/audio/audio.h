@@ -16,8 +16,18 @@
 // the mixer through a weak reference and channel ownership ids, never through raw
 // pointers into the system.
 //
+// Background synthesis (AudioOptions::backgroundSynthesis): a clip is handed out at once
+// (name, length, loop flag) but synthesised later, in the order asked for, on a worker
+// thread (synth_queue.h), or on the main thread one clip per Update() in a build without
+// threads. Until it is ready a source that plays it waits on its channel: it reads as
+// playing (or paused), takes volume, pause, resume and stop as usual, and starts sounding,
+// from the clip's start, in the Update() that brings the clip. The worker needs about
+// 60 ms for every clip of a launch, so nothing a player can press waits for it.
+//
 // Threading: main thread only. The library's audio thread never calls back into this
-// code; finished channels are noticed by polling the mixer from the main thread.
+// code; finished channels are noticed by polling the mixer from the main thread. The
+// synthesis worker touches nothing of this code's state: it renders scores handed to it
+// and Update() takes the samples back.
 
 #include <cstdint>
 #include <map>
@@ -27,6 +37,7 @@
 #include <vector>
 
 #include "platform/audio/synth.h"
+#include "platform/audio/synth_queue.h"
 
 struct Mix_Chunk;
 
@@ -34,6 +45,7 @@ namespace platform {
 
 namespace audio_detail {
 struct Mixer;
+struct ChannelInfo;
 }
 
 // A rendered clip: its PCM samples and the mixer chunk that plays them from that memory.
@@ -49,8 +61,11 @@ class AudioClip {
   // The clip file's loop flag: the loop setting a source takes when given this clip.
   bool Loop() const { return loop_; }
   // Interleaved stereo S16 at kSynthSampleRate; empty when the system runs silent (a
-  // silent system checks clip files but renders nothing).
+  // silent system checks clip files but renders nothing) and while the clip waits for
+  // its background synthesis.
   const std::vector<int16_t>& Samples() const { return pcm_; }
+  // False while the clip waits for its background synthesis.
+  bool Ready() const { return ready_; }
 
  private:
   friend class AudioSystem;
@@ -61,6 +76,7 @@ class AudioClip {
   std::string name_;
   double seconds_;
   bool loop_;
+  bool ready_ = true;
   // The chunk points into pcm_ (the mixer does not copy it), so it is freed first.
   std::vector<int16_t> pcm_;
   Mix_Chunk* chunk_ = nullptr;
@@ -75,6 +91,12 @@ struct AudioOptions {
   int channels = 32;
   // SDL audio driver tried when the default one cannot open a device.
   std::string fallbackDriver = "dummy";
+  // Clips are synthesised in the background (see the top of this file) instead of inside
+  // Clip(); the game's launch sets it. Needs Update() to be called once a frame.
+  bool backgroundSynthesis = false;
+  // Background synthesis on a worker thread where the build has one; false: on the main
+  // thread, one clip per Update().
+  bool synthesisWorker = kSynthesisWorkerBuilt;
 };
 
 class AudioSystem {
@@ -105,6 +127,16 @@ class AudioSystem {
   // Halts every channel (all sources read as stopped).
   void StopAll();
 
+  // Once a frame, on the main thread: lets the background synthesis begin (the first
+  // call), hands the clips it finished to the mixer and starts the sources waiting for
+  // them. Nothing to do without background synthesis.
+  void Update();
+  // Waits for every clip of the background synthesis, then does what Update() does:
+  // afterwards every clip is ready (tests, tools, the end of a recording).
+  void FinishSynthesis();
+  // Clips waiting for their background synthesis.
+  size_t PendingClips() const;
+
   // Seconds spent synthesising clips so far (start-up traces, benchmarks).
   double SynthesisSeconds() const { return synthesisSeconds_; }
 
@@ -113,6 +145,9 @@ class AudioSystem {
   bool Open(int channels, const std::string& fallbackDriver);
   bool TryOpenDevice(std::string* error);
   std::shared_ptr<AudioClip> MakeClip(const std::string& name, const Score& score);
+  // Gives a clip its samples and mixer chunk, and starts the channels waiting for it.
+  void Complete(AudioClip& clip, std::vector<int16_t> pcm);
+  void TakeFinished();
 
   std::string assetsDir_;
   std::string driver_;
@@ -121,6 +156,7 @@ class AudioSystem {
   std::shared_ptr<audio_detail::Mixer> mixer_;
   std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;
   double synthesisSeconds_ = 0;
+  std::unique_ptr<SynthQueue> synthQueue_;  // null without background synthesis
 };
 
 // Plays one clip at a time on a mixer channel. A plain object: the scene component that
@@ -156,15 +192,16 @@ class AudioSource {
 
   // Plays the clip from its start, restarting it if it was playing or paused. When every
   // channel is busy, the channel started longest ago is taken over; its source then reads
-  // as stopped.
+  // as stopped. A clip still being synthesised holds its channel and starts once ready.
   void Play();
   // Holds the sound where it is; UnPause() resumes from there. No effect unless playing.
   void Pause();
   void UnPause();
   void Stop();
 
-  // Playing: sounding now (a paused source is not playing). Both read false once the clip
-  // has ended, the channel was taken over, or the system shut down.
+  // Playing: sounding now, or about to once its clip is synthesised (a paused source is not
+  // playing). Both read false once the clip has ended, the channel was taken over, or the
+  // system shut down.
   bool IsPlaying() const;
   bool IsPaused() const;
 
@@ -173,8 +210,11 @@ class AudioSource {
   int Channel() const;
 
  private:
-  // The channel while this source's sound is on it (playing or paused), else -1.
+  // The channel while this source's sound is on it (playing, paused or waiting for its
+  // clip), else -1.
   int OwnedChannel(const audio_detail::Mixer& mixer) const;
+  // The channel's record while it waits for this source's clip, else null.
+  audio_detail::ChannelInfo* Waiting() const;
 
   std::weak_ptr<audio_detail::Mixer> mixer_;
   uint64_t id_ = 0;

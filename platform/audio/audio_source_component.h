@@ -38,6 +38,8 @@ class AudioSourceComponent final : public Component {
   // Calls of Play() that the source took (active and enabled), sounding or not: what a
   // test without a sound device can count.
   int PlayCount() const { return playCount_; }
+  // The mixer channel holding its sound (playing, paused or waiting for the clip), or -1.
+  int Channel() const { return source_.Channel(); }
   float Volume() const { return volume; }
   // Linear 0..1, applied at once, also while playing.
   void SetVolume(float v);

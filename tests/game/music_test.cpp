@@ -1,7 +1,11 @@
 // The music manager on the shipped scenes with a real mixer (CTest runs SDL's dummy
 // audio driver, which plays in real time and keeps every source's state meaningful):
 // one manager for the application, the theme music through a run's events, the jump
-// sound's draw, and the sounds that play whatever the music switch says.
+// sound's draw, and the sounds that play whatever the music switch says. Each test runs
+// twice: with every clip synthesised at load, and synthesised on the worker thread as
+// the game's launch does, the clips arriving whenever the worker has them: the game's
+// logic must not depend on when they do.
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -23,17 +27,32 @@ namespace {
 
 using platform::AudioSourceComponent;
 
-class MusicTest : public RunFixture {
+enum class Synthesis { AtLoad, InTheBackground };
+
+// Hands the clips the worker finished to the mixer once a frame, as the launch does.
+class AudioPump final : public platform::FrameListener {
+ public:
+  platform::AudioSystem* audio = nullptr;
+  void OnInput(platform::Engine&) override {
+    if (audio) audio->Update();
+  }
+};
+
+class MusicTest : public RunFixture, public ::testing::WithParamInterface<Synthesis> {
  protected:
   void SetUp() override {
     RunFixture::SetUp();
     platform::AudioOptions options;
     options.assetsDir = NC_TEST_ASSETS;
+    options.backgroundSynthesis = GetParam() == Synthesis::InTheBackground;
     audio_ = std::make_unique<platform::AudioSystem>(options);
     ASSERT_FALSE(audio_->IsSilent()) << "the dummy driver should always open";
     platform::SetCurrentAudioSystem(audio_.get());
+    pump_.audio = audio_.get();
+    E().AddFrameListener(&pump_);
   }
   void TearDown() override {
+    E().RemoveFrameListener(&pump_);
     E().DestroyAllObjects();
     platform::SetCurrentAudioSystem(nullptr);
     audio_.reset();
@@ -59,9 +78,10 @@ class MusicTest : public RunFixture {
   }
 
   std::unique_ptr<platform::AudioSystem> audio_;
+  AudioPump pump_;
 };
 
-TEST_F(MusicTest, TheFirstManagerIsKeptAcrossLoadsAndLaterCopiesRemoveThemselves) {
+TEST_P(MusicTest, TheFirstManagerIsKeptAcrossLoadsAndLaterCopiesRemoveThemselves) {
   ASSERT_TRUE(E().LoadSceneNow("MainMenu"));
   E().Frame();
   ASSERT_EQ(Managers().size(), 1u);
@@ -81,7 +101,7 @@ TEST_F(MusicTest, TheFirstManagerIsKeptAcrossLoadsAndLaterCopiesRemoveThemselves
   }
 }
 
-TEST_F(MusicTest, ThemeMusicFollowsTheRunAndTheSwitch) {
+TEST_P(MusicTest, ThemeMusicFollowsTheRunAndTheSwitch) {
   struct Step {
     const char* what;
     std::function<void()> act;
@@ -148,7 +168,7 @@ TEST_F(MusicTest, ThemeMusicFollowsTheRunAndTheSwitch) {
   EXPECT_FALSE(MusicBGManager::Kept()->Fading());
 }
 
-TEST_F(MusicTest, TheThemeInUseChoosesTheMusicAndAShopChangeSwitchesIt) {
+TEST_P(MusicTest, TheThemeInUseChoosesTheMusicAndAShopChangeSwitchesIt) {
   StartGame();
   MusicBGManager* m = MusicBGManager::Kept();
   ASSERT_NE(m, nullptr);
@@ -176,7 +196,7 @@ TEST_F(MusicTest, TheThemeInUseChoosesTheMusicAndAShopChangeSwitchesIt) {
   EXPECT_FLOAT_EQ(Theme()->Volume(), 1.0f);
 }
 
-TEST_F(MusicTest, MenusPlayTheMenuLoopOnFromScreenToScreenAndTheSwitchActsAtOnce) {
+TEST_P(MusicTest, MenusPlayTheMenuLoopOnFromScreenToScreenAndTheSwitchActsAtOnce) {
   ASSERT_TRUE(E().LoadSceneNow("MainMenu"));
   E().Frame();
   AudioSourceComponent* menu = Source("Menu");
@@ -200,7 +220,7 @@ TEST_F(MusicTest, MenusPlayTheMenuLoopOnFromScreenToScreenAndTheSwitchActsAtOnce
   EXPECT_TRUE(Theme()->IsPlaying());
 }
 
-TEST_F(MusicTest, EachJumpPlaysTheSoundDrawnFromTheGeneratorsSource) {
+TEST_P(MusicTest, EachJumpPlaysTheSoundDrawnFromTheGeneratorsSource) {
   StartGame();
   MusicBGManager* m = MusicBGManager::Kept();
   ASSERT_EQ(m->platformJumpSound.size(), 3u);
@@ -228,7 +248,7 @@ TEST_F(MusicTest, EachJumpPlaysTheSoundDrawnFromTheGeneratorsSource) {
   EXPECT_EQ(playing, 1);
 }
 
-TEST_F(MusicTest, EffectsCoinsAndClicksSoundWhateverTheMusicSwitchSays) {
+TEST_P(MusicTest, EffectsCoinsAndClicksSoundWhateverTheMusicSwitchSays) {
   ASSERT_TRUE(E().LoadSceneNow("MainMenu"));
   E().Frame();
   SetMusicSwitch(false);
@@ -266,7 +286,7 @@ TEST_F(MusicTest, EffectsCoinsAndClicksSoundWhateverTheMusicSwitchSays) {
   EXPECT_TRUE(Source("Effects/death")->IsPlaying());
 }
 
-TEST_F(MusicTest, TheShieldAndTheLiftsSoundWhenTheGrannyTakesThem) {
+TEST_P(MusicTest, TheShieldAndTheLiftsSoundWhenTheGrannyTakesThem) {
   for (const char* booster : {"templates/hospital/shield", "templates/hospital/lift_small",
                               "templates/hospital/lift_big"}) {
     SCOPED_TRACE(booster);
@@ -287,6 +307,50 @@ TEST_F(MusicTest, TheShieldAndTheLiftsSoundWhenTheGrannyTakesThem) {
     EXPECT_EQ(Source(effect)->PlayCount(), before + 1);
   }
 }
+
+// The sound that reaches the mixer, whenever the clips arrive: the menu loop on the home
+// screen, silence once the switch is off, the theme over a run.
+TEST_P(MusicTest, TheMenuLoopAndTheThemeReachTheMixerOnceTheirClipsAreReady) {
+  ASSERT_TRUE(E().LoadSceneNow("MainMenu"));
+  E().Frame();
+  AudioSourceComponent* menu = Source("Menu");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->IsPlaying());
+  audio_->FinishSynthesis();
+  EXPECT_TRUE(menu->IsPlaying());
+  ASSERT_GE(menu->Channel(), 0);
+  EXPECT_EQ(Mix_Playing(menu->Channel()), 1);
+
+  // Switched off before the next clip is ready: it must stay silent when it arrives.
+  ShopLvlManager::OpenNewImage(SceneName::Hell);
+  ASSERT_TRUE(ShopLvlManager::SelectNewActiveSceneName(SceneName::Hell));
+  StartGame();
+  SetMusicSwitch(false);
+  const int held = Theme()->Channel();
+  audio_->FinishSynthesis();
+  EXPECT_FALSE(Theme()->IsPlaying());
+  EXPECT_EQ(Theme()->Channel(), -1);
+  if (held >= 0) {
+    EXPECT_EQ(Mix_Playing(held), 0);
+  }
+
+  // On again: the next run's theme sounds, at full volume, and fades over a death.
+  SetMusicSwitch(true);
+  StartGame();
+  audio_->FinishSynthesis();
+  EXPECT_TRUE(Theme()->IsPlaying());
+  ASSERT_GE(Theme()->Channel(), 0);
+  EXPECT_EQ(Mix_Playing(Theme()->Channel()), 1);
+  Player()->IsDead(true);
+  E().RunSeconds(2.1);
+  EXPECT_LE(Theme()->Volume(), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Music, MusicTest,
+                         ::testing::Values(Synthesis::AtLoad, Synthesis::InTheBackground),
+                         [](const ::testing::TestParamInfo<Synthesis>& info) {
+                           return info.param == Synthesis::AtLoad ? "AtLoad" : "InTheBackground";
+                         });
 
 TEST(SoundEffectsWithoutManager, AreSilent) {
   EXPECT_EQ(MusicBGManager::Kept(), nullptr);
