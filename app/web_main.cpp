@@ -113,6 +113,9 @@ struct WebGame {
 };
 
 WebGame* g_game = nullptr;
+// When main() began, on the page's clock: what came before it is the download and
+// compilation, what comes after it the game's own start.
+double g_mainStartMs = 0;
 
 void ReportRuns(WebGame& g) {
   const auto& done = g.monitor->Finished();
@@ -138,9 +141,10 @@ void Step(void* arg) {
   ReportRuns(g);
   if (!g.firstFrameTold && g.display && g.display->DrawnFrames() > 0) {
     g.firstFrameTold = true;
-    char text[96];
-    std::snprintf(text, sizeof text, "first frame drawn %.0f ms after the page began to load",
-                  web::PageMilliseconds());
+    char text[128];
+    std::snprintf(text, sizeof text,
+                  "first frame drawn %.0f ms after the page began to load (main began at %.0f ms)",
+                  web::PageMilliseconds(), g_mainStartMs);
     Log::Info(text);
     web::PageFirstFrameDrawn();
   }
@@ -159,6 +163,7 @@ void Step(void* arg) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  g_mainStartMs = web::PageMilliseconds();
   const app::ParseResult parsed =
       app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   app::Options opt;

@@ -24,6 +24,9 @@ const measure = process.argv.includes('--measure');
 const { chromium } = require(path.join(path.dirname(site), 'node_modules', 'playwright-core'));
 
 const PHONE = { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true };
+// --measure only: another device scale (NC_WEB_SCALE=1 draws a seventh of the pixels), to
+// tell the game's own cost from the browser's.
+if (measure && process.env.NC_WEB_SCALE) PHONE.deviceScaleFactor = Number(process.env.NC_WEB_SCALE);
 // Where the home screen's Play button is on that phone, in CSS pixels (its centre).
 const PLAY = { x: 206, y: 723 };
 
