@@ -133,6 +133,7 @@ void Step(void* arg) {
   g.intervals.push_back(now - g.lastMs);
   g.lastMs = now;
   g.engine.Frame(dt);
+  g.audio->Update();
   g.work.push_back(web::PageMilliseconds() - now);
   if (platform::QuitRequested()) {
     Log::Info("quit asked for: a browser tab cannot be closed by its page, the game goes on");
@@ -200,6 +201,9 @@ int main(int argc, char** argv) {
 
   platform::AudioOptions ao;
   ao.assetsDir = g.engine.Config().assetsDir;
+  // As on the desktop: sounds are synthesised after the first frame (here on the main
+  // thread, one clip per frame), so the home screen does not wait for the music.
+  ao.backgroundSynthesis = true;
   g.audio = std::make_unique<platform::AudioSystem>(ao);
   platform::SetCurrentAudioSystem(g.audio.get());
 

@@ -20,6 +20,9 @@ set(nlohmann_json_DIR "${NC_WEB_DEPS}/share/cmake/nlohmann_json" CACHE PATH "" F
 
 # No tests, benchmarks or packages in the browser build: they run on the desktop build.
 set(NC_BENCH OFF CACHE BOOL "" FORCE)
+# No threads in this build (see install-web-deps): music is synthesised on the main thread,
+# one clip per frame, after the first frame.
+set(NC_AUDIO_WORKER OFF CACHE BOOL "" FORCE)
 
 # -sUSE_SDL=0: without it every compile gets the tool chain's SDL1 headers (and its ports,
 # which would be downloaded). Exceptions are off by default there (a throw aborts); the
