@@ -11,12 +11,13 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "app/frame_pacer.h"
 #include "app/options.h"
 #include "app/startup_trace.h"
 #include "app/version.h"
+#include "app/window_loop.h"
 #include "core/constants.h"
 #include "core/game_types.h"
 #include "meta/game_scenes_manager.h"
@@ -165,6 +166,8 @@ int main(int argc, char** argv) {
     dc.software = opt.software;
     // A menu that stands still is not drawn again: no GPU (or rasteriser) work at all.
     dc.skipUnchangedFrames = true;
+    // Frames paced by the display where its driver can (frame_pacer.h).
+    dc.vsync = true;
     display = platform::Display::Create(engine, dc, &error);
     if (!display) {
       Log::Info("no display available (" + error + "): running the headless autoplay demo instead");
@@ -299,40 +302,19 @@ int main(int argc, char** argv) {
       if (reportRuns() && opt.autoplay) break;
     }
   } else {
-    using clock = std::chrono::steady_clock;
-    const auto frameBudget = std::chrono::microseconds(16667);
-    auto last = clock::now();
-    uint64_t frames = 0;
-    uint64_t skippedBefore = 0;
-    while (!platform::QuitRequested()) {
-      const auto now = clock::now();
-      const float dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
-      last = now;
-      engine.Frame(dt);
+    app::FramePacer pacer({display->RefreshRate(), opt.fps.value_or(0), display->PresentsWithVsync()});
+    bool sceneBroke = false;
+    app::WindowLoop loop(engine, *display, pacer, {opt.frames, opt.seconds}, [&] {
       traceFirstFrame();
       audio.Update();
-      if (autopilot && engine.FailedSceneLoads() > 0) return 1;
+      sceneBroke = autopilot && engine.FailedSceneLoads() > 0;
       reportRuns();
-      ++frames;
-      if (opt.frames && frames >= *opt.frames) break;
-      if (opt.seconds && engine.GetTime().unscaledTime >= *opt.seconds) break;
-      // After a frame left out as unchanged, the rest of its time waits for input, so
-      // a press on a still menu is handled at once; a drawn frame keeps the pacing.
-      const bool idle = display && display->SkippedFrames() != skippedBefore;
-      skippedBefore = display ? display->SkippedFrames() : 0;
-      const auto spent = clock::now() - now;
-      if (spent < frameBudget) {
-        const auto rest =
-            std::chrono::duration_cast<std::chrono::milliseconds>(frameBudget - spent);
-        const bool woken = idle && rest.count() >= 1 &&
-                           SDL_WaitEventTimeout(nullptr, static_cast<int>(rest.count())) == 1;
-        const auto left = frameBudget - (clock::now() - now);
-        if (!woken && left > left.zero()) std::this_thread::sleep_for(left);
-      }
-    }
-    if (display && !display->Headless())
-      Log::Info("frames drawn " + std::to_string(display->DrawnFrames()) + ", left out unchanged " +
-                std::to_string(display->SkippedFrames()));
+      return !sceneBroke;
+    });
+    loop.Run();
+    if (sceneBroke) return 1;
+    Log::Info("frames drawn " + std::to_string(display->DrawnFrames()) + ", left out unchanged " +
+              std::to_string(display->SkippedFrames()) + "; " + pacer.Describe());
   }
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

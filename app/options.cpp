@@ -29,6 +29,11 @@ bool ParseSeconds(const std::string& text, double& out) {
   }
 }
 
+// Below 10 frames a second a frame would be longer than the 0.1 s of game time one frame
+// may take, and the game would run in slow motion.
+constexpr int kMinFps = 10;
+constexpr int kMaxFps = 1000;
+
 bool EndsWithPng(const std::string& name) {
   if (name.size() < 4) return false;
   std::string ext = name.substr(name.size() - 4);
@@ -68,6 +73,8 @@ std::string UsageText() {
          "                 [--size WxH] [--software] [--summary-json FILE] [--runs K]\n"
          "                 [--theme Game|GameMilitary|Heaven|Hell|Halloween|Hospital|Sky]\n"
          "                 [--trace-startup]\n"
+         "                 [--fps N]   (a window's frames a second at most, 10 to 1000;\n"
+         "                              by default the display's refresh rate)\n"
          "       nanaclimb --version | --help\n";
 }
 
@@ -150,6 +157,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!ParseNumber(v, n) || n == 0)
         return fail("--runs: '" + v + "' is not a positive whole number");
       o.runs = n;
+    } else if (a == "--fps") {
+      std::string v;
+      int n = 0;
+      if (!next(v)) return needValue("a number of frames a second");
+      if (!ParseNumber(v, n) || n < kMinFps || n > kMaxFps)
+        return fail("--fps: '" + Printable(v) + "' is not a whole number of frames a second from " +
+                    std::to_string(kMinFps) + " to " + std::to_string(kMaxFps));
+      o.fps = n;
     } else if (a == "--summary-json") {
       if (!next(o.summaryJson) || o.summaryJson.empty()) return needValue("a file name");
     } else if (a == "--ads") {
@@ -173,6 +188,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   }
   if (o.frames && o.seconds) return fail("give either --frames or --seconds, not both");
   if (o.runs && !o.autoplay) return fail("--runs needs --autoplay (only the autopilot restarts)");
+  if (o.fps && o.headless)
+    return fail("--fps paces a window; a --headless run has no frame rate (it runs 1/60 s frames as "
+                "fast as it can)");
   return {o, {}};
 }
 

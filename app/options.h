@@ -6,6 +6,7 @@
 //             [--ads=finish|skip|fail|never-ready|unsupported] [--autoplay] [--no-shop]
 //             [--size WxH] [--software] [--summary-json FILE] [--runs K] [--theme NAME]
 //             [--trace-startup]
+//             [--fps N]
 //   nanaclimb --version | --help
 //
 // Without --headless the game opens a window; where there is no display it says so and
@@ -22,6 +23,8 @@
 // loaded while the game runs (headless or autoplay) ends the launch with exit 1.
 // --trace-startup logs where the time to the first frame went (app/startup_trace.h); a
 // headless launch then draws its frames, so that it has a first frame to time.
+// A window draws at the display's refresh rate (60 a second where it is unknown);
+// --fps N (10 to 1000) caps it. It is refused with --headless, which has no frame rate.
 
 #include <cstdint>
 #include <optional>
@@ -51,6 +54,8 @@ struct Options {
   int height = 960;
   bool software = false;
   bool traceStartup = false;
+  // Frames a second at most in a window; unset: the display's refresh rate.
+  std::optional<int> fps;
   bool help = false;
   bool version = false;  // print the game's and the libraries' versions, then exit
 };

@@ -175,12 +175,17 @@ bool Display::Open(std::string* error) {
       return false;
     }
     SDL_SetWindowMinimumSize(window_, 90, 160);
-    if (!config_.software) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    const Uint32 vsync = config_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    if (!config_.software)
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | vsync);
     if (!renderer_) {
       *error = std::string("renderer: ") + SDL_GetError();
       return false;
     }
+    SDL_RendererInfo info;
+    vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
+             (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     if (sdlSubsystems_ & SDL_INIT_GAMECONTROLLER)
       for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenController(i);
     if (sdlSubsystems_ & SDL_INIT_SENSOR) OpenSensor();
@@ -254,6 +259,18 @@ void Display::ToggleFullscreen() {
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
     Log::Error(std::string("cannot switch fullscreen: ") + SDL_GetError());
   UpdateScreenSize();
+}
+
+int Display::RefreshRate() {
+  if (!window_) return 0;
+  if (!refreshHz_) {
+    SDL_DisplayMode mode;
+    const int index = SDL_GetWindowDisplayIndex(window_);
+    refreshHz_ = index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0
+                     ? std::max(0, mode.refresh_rate)
+                     : 0;
+  }
+  return *refreshHz_;
 }
 
 bool Display::Fullscreen() const {
@@ -339,6 +356,10 @@ void Display::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_RESIZED:
           UpdateScreenSize();
           mustDraw_ = true;
+          break;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          refreshHz_.reset();  // perhaps onto a display of another rate
           break;
         default:
           break;

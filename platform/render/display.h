@@ -4,7 +4,8 @@
 //
 // Windowed: an SDL window titled "Nana Climb", 540 x 960 points by default, resizable,
 // HiDPI aware (it draws in drawable pixels), F11 toggles desktop fullscreen. GPU renderer
-// where there is one, software otherwise; no vsync (the app paces its frames).
+// where there is one, software otherwise; presents with vsync where asked and the driver
+// offers it (the app paces its frames by it, or by the clock where it does not wait).
 // Headless: an offscreen surface of the configured size drawn by SDL's software
 // renderer. It needs no video driver, so it works with no display and cannot pick up a
 // GPU-emulating driver behind the software renderer.
@@ -61,6 +62,8 @@ struct DisplayConfig {
   // replayed only when it differs from the last shown one, or when the window must be
   // painted again (shown, exposed, resized). The app turns it on for windows.
   bool skipUnchangedFrames = false;
+  // Windowed only: present with vsync where the driver offers it (PresentsWithVsync).
+  bool vsync = false;
 };
 
 // Window state changes the game reacts to (pause on focus loss, for instance). An
@@ -127,6 +130,11 @@ class Display final : public FrameListener {
   void OnInput(Engine& engine) override;
   void OnDraw(Engine& engine) override;
 
+  // Whether the renderer presents with vsync (asked for and offered by the driver).
+  bool PresentsWithVsync() const { return vsync_; }
+  // The refresh rate of the display the window is on, in Hz; 0 when unknown or headless.
+  int RefreshRate();
+
   // Frames drawn and shown by OnDraw, and frames it left out as unchanged.
   uint64_t DrawnFrames() const { return drawnFrames_; }
   uint64_t SkippedFrames() const { return skippedFrames_; }
@@ -160,6 +168,8 @@ class Display final : public FrameListener {
   std::vector<void*> controllers_;  // SDL_GameController*
   void* sensor_ = nullptr;          // SDL_Sensor*
   bool mustDraw_ = true;  // the window's content was lost or never drawn
+  bool vsync_ = false;
+  std::optional<int> refreshHz_;  // asked again when the window moves
   uint64_t shownDigest_ = 0;
   uint64_t drawnFrames_ = 0;
   uint64_t skippedFrames_ = 0;

@@ -62,7 +62,22 @@ INSTANTIATE_TEST_SUITE_P(
                       Bad{{"--fullscreen"}, "unknown option '--fullscreen'"},
                       Bad{{"--screenshot", "shot.jpg"}, "--screenshot: 'shot.jpg' must end in .png"},
                       Bad{{"--screenshot", "shot"}, "must end in .png"},
-                      Bad{{"--headless", "--runs", "3"}, "--runs needs --autoplay"}));
+                      Bad{{"--headless", "--runs", "3"}, "--runs needs --autoplay"},
+                      Bad{{"--fps", "0"}, "--fps: '0' is not a whole number of frames a second from 10 to 1000"},
+                      Bad{{"--fps", "9"}, "--fps: '9' is not"},
+                      Bad{{"--fps=1001"}, "--fps: '1001' is not"},
+                      Bad{{"--fps", "59.9"}, "--fps: '59.9' is not"},
+                      Bad{{"--fps"}, "--fps needs a number of frames a second"},
+                      Bad{{"--headless", "--fps", "60"}, "a --headless run has no frame rate"}));
+
+TEST(Options, FpsCapsAWindowsFrameRate) {
+  for (const auto& [arg, fps] : {std::pair{"--fps=10", 10}, {"--fps=144", 144}, {"--fps=1000", 1000}}) {
+    const ParseResult r = ParseOptions({arg, "--autoplay"});
+    ASSERT_TRUE(r.options) << arg << ": " << r.error;
+    EXPECT_EQ(r.options->fps, fps);
+  }
+  EXPECT_FALSE(ParseOptions({}).options->fps) << "the display's refresh rate by default";
+}
 
 TEST(Options, ScreenshotNameMayEndInPngOfEitherCase) {
   for (const char* name : {"a.png", "b.PNG", "dir.x/c.Png"}) {
