@@ -5,12 +5,13 @@
 //   node tests/web/browser_test.cjs SITE OUT --measure  the figures: first frame (5 loads)
 //                                                        and a 60 s autoplay run's frame times
 //
-// The test: the home screen is drawn (screenshot), a tap on Play starts a run, a few
-// seconds of play with tilt (device motion events) and keys (screenshot), then a seeded
-// autoplay run to its end stores a best score, which is there again after a reload (read
-// from the save folder, and shown on the home screen: screenshot). Any error in the
-// browser's console, or an uncaught exception, fails it. Screenshots and the console's
-// log are written to OUT.
+// The test: the home screen is drawn (screenshot) on a page with nothing to scroll, select
+// or zoom; a tap on Play starts a run and the sound (the mixer's output is listened to); a
+// few seconds of play with tilt (device motion events) and keys (screenshot); a hidden tab
+// pauses the run (screenshot); then a seeded autoplay run to its end stores a best score,
+// which is there again after a reload (read from the save folder, and shown on the home
+// screen: screenshot). Any error in the browser's console, or an uncaught exception,
+// fails it. Screenshots and the console's log are written to OUT.
 'use strict';
 
 const fs = require('fs');
@@ -147,15 +148,43 @@ async function test(base) {
     await waitForLine(page, /first frame drawn/, 30000);
     await page.waitForTimeout(500);
     await page.screenshot({ path: path.join(out, 'home.png') });
+    // The page as a phone app: nothing to scroll, select or zoom, the canvas on the whole
+    // viewport.
+    const shape = await page.evaluate(() => {
+      const c = document.getElementById('canvas').getBoundingClientRect();
+      const body = getComputedStyle(document.body);
+      return { scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
+               view: [innerWidth, innerHeight], canvas: [c.width, c.height],
+               select: body.userSelect || body.webkitUserSelect,
+               touch: getComputedStyle(document.getElementById('canvas')).touchAction };
+    });
+    const [w, h] = shape.view;
+    if (shape.scroll[0] > w || shape.scroll[1] > h || shape.canvas[0] !== w || shape.canvas[1] !== h ||
+        shape.select !== 'none' || shape.touch !== 'none')
+      throw new Error(`the page is not laid out as a full-screen app: ${JSON.stringify(shape)}`);
 
     step('tap on Play');
     const started = waitForLine(page, /scene Game loaded/, 10000);
     await page.touchscreen.tap(PLAY.x, PLAY.y);
-    await started;
+    await started.catch(() => {
+      throw new Error(`a tap at (${PLAY.x}, ${PLAY.y}) CSS px, where Play is on the home screen, started no run`);
+    });
     // Browsers keep sound suspended until a tap; that tap must have started it.
     const audio = await page.evaluate(() =>
       Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none');
     if (audio !== 'running') throw new Error(`sound did not start with the tap (audio context: ${audio})`);
+    // Listens to what the game's mixer sends to the speakers from now on.
+    await page.evaluate(() => {
+      const a = Module.SDL2;
+      window.ncListener = a.audioContext.createAnalyser();
+      window.ncLoudest = 0;
+      a.audio.scriptProcessorNode.connect(window.ncListener);
+      const samples = new Float32Array(window.ncListener.fftSize);
+      window.ncListen = setInterval(() => {
+        window.ncListener.getFloatTimeDomainData(samples);
+        for (const v of samples) window.ncLoudest = Math.max(window.ncLoudest, Math.abs(v));
+      }, 50);
+    });
 
     step('a few seconds of play: tilt and keys');
     for (let i = 0; i < 30; i++) {
@@ -163,6 +192,9 @@ async function test(base) {
       await page.waitForTimeout(50);
     }
     await page.screenshot({ path: path.join(out, 'run.png') });
+    const loudest = await page.evaluate(() => { clearInterval(window.ncListen); return window.ncLoudest; });
+    log.push(`loudest sample in the first seconds of play: ${loudest.toFixed(3)}`);
+    if (!(loudest > 0.01)) throw new Error(`the run made no sound (loudest sample ${loudest})`);
     await page.keyboard.down('KeyD');
     await page.waitForTimeout(300);
     await page.keyboard.up('KeyD');
