@@ -6,6 +6,9 @@
 //                                      prints the time from process start to that frame,
 //                                      optionally writes the picture, and exits
 //
+// BM_GameSceneFrame/<width> draws the shipped game scene in play (bench/game_scene.h: the
+// theme a new player starts with, 20 s into an autopilot climb) at 540 x 960 and
+// 1080 x 2400, one frame per iteration.
 // BM_GameFrame draws a scene shaped like a game in progress: two parallax layers whose
 // texture offset moves every frame, 80 sprites (50 platforms stacked up the climb, most
 // of them above the view as in a real run, 24 coins, 4 obstacles, the granny), and 4
@@ -26,6 +29,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/game_scene.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/render/camera.h"
@@ -189,6 +193,17 @@ void BM_GameFrameAllVisible(benchmark::State& state) {
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GameFrameAllVisible)
     ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_GameSceneFrame(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0));
+  bench::DrawGameSceneInPlay(state, std::nullopt, width, width == 540 ? 960 : 2400);
+}
+BENCHMARK(BM_GameSceneFrame)
+    ->Arg(540)
+    ->Arg(1080)
+    ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 

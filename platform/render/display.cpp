@@ -477,21 +477,20 @@ void Display::DrawFrame() {
 void Display::OnDraw(Engine& engine) {
   (void)engine;
   if (!config_.drawEveryFrame) return;
+  // The whole frame is recorded first: its replay leaves out what opaque art hides.
+  renderer2d_->SetRecording(true);
+  DrawFrame();
+  renderer2d_->SetRecording(false);
   if (config_.skipUnchangedFrames) {
-    renderer2d_->SetRecording(true);
-    DrawFrame();
-    renderer2d_->SetRecording(false);
     const uint64_t digest = renderer2d_->RecordedDigest();
     if (!mustDraw_ && digest == shownDigest_) {
       ++skippedFrames_;
       return;
     }
-    renderer2d_->ReplayRecording();
     shownDigest_ = digest;
     mustDraw_ = false;
-  } else {
-    DrawFrame();
   }
+  renderer2d_->ReplayRecording();
   ++drawnFrames_;
   if (window_) {
     SDL_RenderPresent(renderer_);
@@ -510,7 +509,10 @@ Color Display::SideColor() const {
 }
 
 Image Display::Capture() {
+  renderer2d_->SetRecording(true);
   DrawFrame();
+  renderer2d_->SetRecording(false);
+  renderer2d_->ReplayRecording();
   const int w = Screen::WindowWidth(), h = Screen::WindowHeight();
   Image img;
   if (w <= 0 || h <= 0) return img;

@@ -56,13 +56,33 @@ struct Renderer2D::Command {
   bool hasArea = false;
   double angle = 0;
   size_t first = 0, points = 0;  // geometry: a fan in vertices_
+  // Copies: the texture's size, whether all of it is opaque, and its cover cells (none:
+  // the texture is drawn whole). All follow from the texture, so the digest needs none.
+  int texW = 0, texH = 0;
+  bool opaque = false;
+  const SvgCache::Cover* cells = nullptr;
+  int cellsX = 0, cellsY = 0;
+};
+
+// A part of a copy that is drawn: a texel rectangle and the view rectangle it fills
+// (edges, so that neighbouring parts share them exactly), and whether its texels are
+// all opaque (drawn without blending, and hiding what lies beneath).
+struct Renderer2D::Piece {
+  SDL_Rect src{};
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool opaque = false;
 };
 
 Renderer2D::Renderer2D(SDL_Renderer* renderer, std::string assetsDir)
     : renderer_(renderer),
       assetsDir_(std::move(assetsDir)),
       svgs_(std::make_unique<SvgCache>(renderer, assetsDir_)),
-      texts_(std::make_unique<TextCache>(renderer, assetsDir_)) {}
+      texts_(std::make_unique<TextCache>(renderer, assetsDir_)) {
+  SDL_RendererInfo info{};
+  software_ = SDL_GetRendererInfo(renderer_, &info) != 0 ||
+              (info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
+              (info.name && std::string_view(info.name) == "software");
+}
 
 Renderer2D::~Renderer2D() = default;
 
@@ -71,6 +91,7 @@ void Renderer2D::Issue(const Command& c) {
     commands_.push_back(c);
     return;
   }
+  if (c.kind != Command::kCopy) FlushBatch();
   switch (c.kind) {
     case Command::kClear:
       SDL_RenderSetViewport(renderer_, nullptr);
@@ -89,17 +110,14 @@ void Renderer2D::Issue(const Command& c) {
       SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
       SDL_RenderFillRectF(renderer_, &c.rect);
       break;
-    case Command::kCopy:
-      SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
-      SDL_SetTextureAlphaMod(c.texture, c.color.a);
-      SDL_SetTextureBlendMode(c.texture, c.blend);
-      if (c.angle == 0) {
-        SDL_RenderCopyF(renderer_, c.texture, nullptr, &c.rect);
-      } else {
-        SDL_RenderCopyExF(renderer_, c.texture, nullptr, &c.rect, c.angle, nullptr,
-                          SDL_FLIP_NONE);
-      }
+    case Command::kCopy: {
+      // Immediate drawing knows nothing of what comes later: only the clip and the
+      // picture's own clear cells leave parts out.
+      pieces_.clear();
+      Split(c, CurrentClip(), false, pieces_);
+      DrawPieces(c, pieces_.data(), pieces_.size());
       break;
+    }
     case Command::kGeometry: {
       // A convex polygon drawn as a fan around its first point (the centre).
       std::vector<SDL_Vertex> v;
@@ -142,6 +160,268 @@ void Renderer2D::FillFan(const void* outlinePoints, size_t count, Vec2 center, C
   }
   Issue(cmd);
   if (!recording_) vertices_.resize(mark);
+}
+
+// --- copies: split by cover, hidden parts left out, batched -----------------------------
+
+template <class Raster>
+void Renderer2D::SetSource(Command& c, const Raster& r) {
+  c.texW = r.width;
+  c.texH = r.height;
+  c.opaque = r.opaque;
+  c.cells = r.cells.empty() ? nullptr : r.cells.data();
+  c.cellsX = r.cellsX;
+  c.cellsY = r.cellsY;
+}
+
+SDL_Rect Renderer2D::CurrentClip() const {
+  const RectF c = clips_.empty() ? RectF{0, 0, float(viewW_), float(viewH_)} : clips_.back();
+  const int x0 = static_cast<int>(std::floor(c.x)), y0 = static_cast<int>(std::floor(c.y));
+  const int x1 = static_cast<int>(std::floor(c.x + c.w)),
+            y1 = static_cast<int>(std::floor(c.y + c.h));
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+namespace {
+SDL_Rect IntersectPixels(SDL_Rect a, SDL_Rect b) {
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+// Pixel centres are drawn by the quad they fall in; an edge closer than this to a
+// centre may go either way once the rasteriser snaps it to its sub-pixel grid.
+constexpr float kEdgeSlack = 1.0f / 64.0f;
+}  // namespace
+
+// The pixels a view rectangle may touch (a pixel of margin: filtering and rounding)
+// and the pixels it surely fills (those whose centre lies clearly inside), within `clip`.
+static SDL_Rect Touched(float x0, float y0, float x1, float y1, SDL_Rect clip) {
+  const SDL_Rect r{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+                   static_cast<int>(std::ceil(x1)) - static_cast<int>(std::floor(x0)) + 2,
+                   static_cast<int>(std::ceil(y1)) - static_cast<int>(std::floor(y0)) + 2};
+  return IntersectPixels(r, clip);
+}
+static SDL_Rect Filled(float x0, float y0, float x1, float y1, SDL_Rect clip) {
+  // Pixel i is filled when x0 <= i + 0.5 < x1, with slack on both sides.
+  const int i0 = static_cast<int>(std::ceil(x0 - 0.5f + kEdgeSlack));
+  const int i1 = static_cast<int>(std::floor(x1 - 0.5f - kEdgeSlack)) + 1;
+  const int j0 = static_cast<int>(std::ceil(y0 - 0.5f + kEdgeSlack));
+  const int j1 = static_cast<int>(std::floor(y1 - 0.5f - kEdgeSlack)) + 1;
+  return IntersectPixels({i0, j0, std::max(0, i1 - i0), std::max(0, j1 - j0)}, clip);
+}
+
+void Renderer2D::ResetCover() {
+  coverWords_ = (viewW_ + 63) / 64;
+  cover_.assign(static_cast<size_t>(coverWords_) * static_cast<size_t>(std::max(0, viewH_)), 0);
+}
+
+bool Renderer2D::Covered(SDL_Rect r) const {
+  if (r.w <= 0 || r.h <= 0) return true;
+  const int w0 = r.x / 64, w1 = (r.x + r.w - 1) / 64;
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    const uint64_t* row = cover_.data() + static_cast<size_t>(y) * coverWords_;
+    for (int w = w0; w <= w1; ++w) {
+      const int b0 = w == w0 ? r.x % 64 : 0, b1 = w == w1 ? (r.x + r.w - 1) % 64 : 63;
+      const uint64_t mask = (b1 == 63 ? ~0ull : ((1ull << (b1 + 1)) - 1)) & ~((1ull << b0) - 1);
+      if ((row[w] & mask) != mask) return false;
+    }
+  }
+  return true;
+}
+
+void Renderer2D::Cover(SDL_Rect r) {
+  if (r.w <= 0 || r.h <= 0) return;
+  const int w0 = r.x / 64, w1 = (r.x + r.w - 1) / 64;
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    uint64_t* row = cover_.data() + static_cast<size_t>(y) * coverWords_;
+    for (int w = w0; w <= w1; ++w) {
+      const int b0 = w == w0 ? r.x % 64 : 0, b1 = w == w1 ? (r.x + r.w - 1) % 64 : 63;
+      row[w] |= (b1 == 63 ? ~0ull : ((1ull << (b1 + 1)) - 1)) & ~((1ull << b0) - 1);
+    }
+  }
+}
+
+void Renderer2D::Split(const Command& c, SDL_Rect clip, bool occlusion,
+                       std::vector<Piece>& out) const {
+  const SDL_FRect& d = c.rect;
+  // The software renderer copies a texture pixel for pixel only when it is drawn at its
+  // own size; scaled, it is resampled as a whole, so it stays whole.
+  const bool oneToOne = std::fabs(d.w - float(c.texW)) < 0.01f &&
+                        std::fabs(d.h - float(c.texH)) < 0.01f;
+  const bool whole = c.angle != 0 || !c.cells || (software_ && !oneToOne) || !leaveOutHidden_;
+  occlusion = occlusion && leaveOutHidden_;
+  if (whole) {
+    Piece p{{0, 0, c.texW, c.texH}, d.x, d.y, d.x + d.w, d.y + d.h, c.opaque};
+    if (c.angle == 0 && occlusion && Covered(Touched(p.x0, p.y0, p.x1, p.y1, clip))) return;
+    out.push_back(p);
+    return;
+  }
+  // Texel column / row t lands at view x / y edge(t); the far edges are the rectangle's
+  // own, so a split copy covers exactly the pixels of the whole one.
+  float ox = d.x, oy = d.y, sx = d.w / float(c.texW), sy = d.h / float(c.texH);
+  if (software_) {
+    // Whole pixels, as the software renderer places a copy.
+    ox = static_cast<float>(static_cast<int>(d.x));
+    oy = static_cast<float>(static_cast<int>(d.y));
+    sx = sy = 1;
+  }
+  auto edgeX = [&](int t) {
+    return t >= c.texW ? (software_ ? ox + float(c.texW) : d.x + d.w) : ox + float(t) * sx;
+  };
+  auto edgeY = [&](int t) {
+    return t >= c.texH ? (software_ ? oy + float(c.texH) : d.y + d.h) : oy + float(t) * sy;
+  };
+  constexpr int kCell = SvgCache::kCellSize;
+  // Runs of cells along a row, joined with the run just above when they span the same
+  // columns: big quads rasterise faster than strips, and opaque ones that fill whole
+  // tiles let a GPU drop what it had queued beneath them.
+  const size_t start = out.size();
+  size_t rowBegin = start, rowEnd = start;  // the previous row's runs in `out`
+  for (int cy = 0; cy < c.cellsY; ++cy) {
+    const int ty0 = cy * kCell, ty1 = std::min(c.texH, ty0 + kCell);
+    const float y0 = edgeY(ty0), y1 = edgeY(ty1);
+    if (y1 < float(clip.y) - 1 || y0 > float(clip.y + clip.h) + 1) {
+      rowBegin = rowEnd = out.size();
+      continue;
+    }
+    const size_t thisRow = out.size();
+    size_t above = rowBegin;
+    auto finish = [&](const Piece& run) {
+      // The runs of a row come left to right, so the one above is searched onwards.
+      while (above < rowEnd && out[above].src.x < run.src.x) ++above;
+      if (above < rowEnd && out[above].src.x == run.src.x && out[above].src.w == run.src.w &&
+          out[above].opaque == run.opaque && out[above].src.y + out[above].src.h == run.src.y) {
+        Piece joined = out[above];
+        joined.src.h += run.src.h;
+        joined.y1 = run.y1;
+        // Now a run of this row: moved to its end so the next row can join it too.
+        out[above].src.w = 0;
+        out.push_back(joined);
+        ++above;
+        return;
+      }
+      out.push_back(run);
+    };
+    bool open = false;
+    Piece run;
+    for (int cx = 0; cx <= c.cellsX; ++cx) {
+      bool draw = false, opaque = false;
+      int tx0 = 0, tx1 = 0;
+      float x0 = 0, x1 = 0;
+      if (cx < c.cellsX) {
+        const SvgCache::Cover cover = c.cells[static_cast<size_t>(cy) * c.cellsX + cx];
+        tx0 = cx * kCell;
+        tx1 = std::min(c.texW, tx0 + kCell);
+        x0 = edgeX(tx0);
+        x1 = edgeX(tx1);
+        const SDL_Rect touched = Touched(x0, y0, x1, y1, clip);
+        draw = cover != SvgCache::Cover::kClear && touched.w > 0 && touched.h > 0 &&
+               !(occlusion && Covered(touched));
+        opaque = cover == SvgCache::Cover::kOpaque;
+      }
+      if (open && (!draw || opaque != run.opaque)) {
+        finish(run);
+        open = false;
+      }
+      if (!draw) continue;
+      if (!open) {
+        run = Piece{{tx0, ty0, 0, ty1 - ty0}, x0, y0, x1, y1, opaque};
+        open = true;
+      }
+      run.src.w = tx1 - run.src.x;
+      run.x1 = x1;
+    }
+    rowBegin = thisRow;
+    rowEnd = out.size();
+  }
+  // Drop the husks of runs that moved down.
+  out.erase(std::remove_if(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
+                           [](const Piece& p) { return p.src.w == 0; }),
+            out.end());
+}
+
+void Renderer2D::DrawPieces(const Command& c, const Piece* pieces, size_t count) {
+  if (count == 0) return;
+  // Opaque parts under a full alpha copy straight; the rest blends as the art says.
+  auto blendOf = [&](const Piece& p) {
+    return p.opaque && c.color.a == 255 ? SDL_BLENDMODE_NONE : c.blend;
+  };
+  if (c.angle != 0 || software_) {
+    FlushBatch();
+    if (!software_) SetSampling(c.texture, false);
+    SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+    SDL_SetTextureAlphaMod(c.texture, c.color.a);
+    for (size_t i = 0; i < count; ++i) {
+      const Piece& p = pieces[i];
+      SDL_SetTextureBlendMode(c.texture, blendOf(p));
+      const bool all = p.src.x == 0 && p.src.y == 0 && p.src.w == c.texW && p.src.h == c.texH;
+      if (c.angle != 0) {
+        SDL_RenderCopyExF(renderer_, c.texture, nullptr, &c.rect, c.angle, nullptr,
+                          SDL_FLIP_NONE);
+      } else if (all) {
+        SDL_RenderCopyF(renderer_, c.texture, nullptr, &c.rect);
+      } else {
+        const SDL_FRect dst{p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0};
+        SDL_RenderCopyF(renderer_, c.texture, &p.src, &dst);
+      }
+    }
+    return;
+  }
+  // GPU renderers: quads of one texture and blend mode go out as one geometry call,
+  // the tint as the vertices' colour (what a copy's colour modulation does). A copy
+  // drawn texel for pixel at whole-pixel positions samples texel centres only, where
+  // nearest sampling gives what linear filtering would, for less work.
+  const bool aligned = c.rect.w == float(c.texW) && c.rect.h == float(c.texH) &&
+                       c.rect.x == std::floor(c.rect.x) && c.rect.y == std::floor(c.rect.y);
+  const float iw = 1.0f / float(c.texW), ih = 1.0f / float(c.texH);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = 0; i < count; ++i) {
+      const Piece& p = pieces[i];
+      const SDL_BlendMode blend = blendOf(p);
+      // Opaque parts first, then the rest: the parts of one copy never overlap.
+      if ((blend == SDL_BLENDMODE_NONE) != (pass == 0)) continue;
+      if (batchTexture_ != c.texture || batchBlend_ != blend || batchNearest_ != aligned) {
+        FlushBatch();
+        batchTexture_ = c.texture;
+        batchBlend_ = blend;
+        batchNearest_ = aligned;
+      }
+      const int base = static_cast<int>(batchVertices_.size());
+      const float u0 = float(p.src.x) * iw, v0 = float(p.src.y) * ih;
+      const float u1 = float(p.src.x + p.src.w) * iw, v1 = float(p.src.y + p.src.h) * ih;
+      batchVertices_.push_back({{p.x0, p.y0}, c.color, {u0, v0}});
+      batchVertices_.push_back({{p.x1, p.y0}, c.color, {u1, v0}});
+      batchVertices_.push_back({{p.x1, p.y1}, c.color, {u1, v1}});
+      batchVertices_.push_back({{p.x0, p.y1}, c.color, {u0, v1}});
+      for (int k : {0, 1, 2, 0, 2, 3}) batchIndices_.push_back(base + k);
+    }
+  }
+}
+
+void Renderer2D::SetSampling(SDL_Texture* texture, bool nearest) {
+  // A texture's sampling is set at once, not in turn with the queued drawing: what is
+  // queued is drawn first.
+  const SDL_ScaleMode want = nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+  SDL_ScaleMode now = SDL_ScaleModeLinear;
+  if (SDL_GetTextureScaleMode(texture, &now) == 0 && now != want) {
+    SDL_RenderFlush(renderer_);
+    SDL_SetTextureScaleMode(texture, want);
+  }
+}
+
+void Renderer2D::FlushBatch() {
+  if (batchTexture_ && !batchIndices_.empty()) {
+    SDL_SetTextureColorMod(batchTexture_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(batchTexture_, 255);
+    SetSampling(batchTexture_, batchNearest_);
+    SDL_SetTextureBlendMode(batchTexture_, static_cast<SDL_BlendMode>(batchBlend_));
+    SDL_RenderGeometry(renderer_, batchTexture_, batchVertices_.data(),
+                       static_cast<int>(batchVertices_.size()), batchIndices_.data(),
+                       static_cast<int>(batchIndices_.size()));
+  }
+  batchVertices_.clear();
+  batchIndices_.clear();
+  batchTexture_ = nullptr;
 }
 
 void Renderer2D::ClearTarget(Color c) {
@@ -200,7 +480,61 @@ uint64_t Renderer2D::RecordedDigest() const {
 void Renderer2D::ReplayRecording() {
   const bool was = recording_;
   recording_ = false;
-  for (const Command& c : commands_) Issue(c);
+  // The clip each command draws under (view pixels).
+  const SDL_Rect view{0, 0, viewW_, viewH_};
+  clipOf_.resize(commands_.size());
+  SDL_Rect clip = view;
+  for (size_t i = 0; i < commands_.size(); ++i) {
+    const Command& c = commands_[i];
+    if (c.kind == Command::kClip) clip = c.hasArea ? IntersectPixels(c.area, view) : view;
+    if (c.kind == Command::kViewport || c.kind == Command::kClear) clip = view;
+    clipOf_[i] = clip;
+  }
+  // From the top of the picture down: whatever opaque art will cover is left out of what
+  // lies beneath it. Only copies and fills drawn unrotated take part.
+  ResetCover();
+  pieces_.clear();
+  pieceRanges_.assign(commands_.size(), {0, 0});
+  hiddenFill_.assign(commands_.size(), false);
+  for (size_t i = commands_.size(); i-- > 0;) {
+    const Command& c = commands_[i];
+    if (c.kind == Command::kFill && leaveOutHidden_) {
+      const SDL_FRect& r = c.rect;
+      if (Covered(Touched(r.x, r.y, r.x + r.w, r.y + r.h, clipOf_[i]))) {
+        hiddenFill_[i] = true;
+      } else if (c.blend == SDL_BLENDMODE_NONE) {
+        Cover(Filled(r.x, r.y, r.x + r.w, r.y + r.h, clipOf_[i]));
+      }
+      continue;
+    }
+    if (c.kind != Command::kCopy) continue;
+    const size_t first = pieces_.size();
+    Split(c, clipOf_[i], true, pieces_);
+    pieceRanges_[i] = {first, pieces_.size() - first};
+    if (c.angle != 0 || c.color.a != 255) continue;
+    for (size_t k = first; k < pieces_.size(); ++k) {
+      const Piece& p = pieces_[k];
+      // The software renderer resamples a scaled copy by rules of its own: only copies
+      // pixel for pixel hide what lies beneath there.
+      const bool exact = !software_ || (p.src.w == int(p.x1 - p.x0) && p.src.h == int(p.y1 - p.y0));
+      if (p.opaque && exact) Cover(Filled(p.x0, p.y0, p.x1, p.y1, clipOf_[i]));
+    }
+  }
+  replayedArea_ = 0;
+  for (size_t i = 0; i < commands_.size(); ++i) {
+    const Command& c = commands_[i];
+    if (c.kind == Command::kCopy) {
+      for (size_t k = 0; k < pieceRanges_[i].second; ++k) {
+        const Piece& p = pieces_[pieceRanges_[i].first + k];
+        const SDL_Rect r = Filled(p.x0, p.y0, p.x1, p.y1, clipOf_[i]);
+        replayedArea_ += double(r.w) * double(r.h);
+      }
+      DrawPieces(c, pieces_.data() + pieceRanges_[i].first, pieceRanges_[i].second);
+    } else if (!(c.kind == Command::kFill && hiddenFill_[i])) {
+      Issue(c);
+    }
+  }
+  FlushBatch();
   recording_ = was;
 }
 
@@ -226,6 +560,7 @@ void Renderer2D::BeginFrame(int viewW, int viewH) {
 void Renderer2D::EndFrame() {
   clips_.clear();
   ApplyClip();
+  FlushBatch();
   svgs_->EndFrame();
   texts_->EndFrame();
 }
@@ -317,7 +652,10 @@ bool Renderer2D::DrawSprite(std::string_view path, RectF r, const SpriteStyle& s
     angle = 0;
     flips ^= SvgCache::kFlipX | SvgCache::kFlipY;
   }
-  const SvgCache::Raster* raster = svgs_->Get(path, dst.w, dst.h, flips);
+  // Art bigger than the view is a backdrop, drawn at one size for as long as the view
+  // keeps its size: rasterised at that size, it is copied without resampling.
+  const bool backdrop = dst.w > float(viewW_) || dst.h > float(viewH_);
+  const SvgCache::Raster* raster = svgs_->Get(path, dst.w, dst.h, flips, backdrop);
   if (!raster) return false;
   Command cmd;
   cmd.kind = Command::kCopy;
@@ -326,6 +664,7 @@ bool Renderer2D::DrawSprite(std::string_view path, RectF r, const SpriteStyle& s
   cmd.blend = BlendFor(cmd.color, raster->opaque);
   cmd.rect = {dst.x, dst.y, dst.w, dst.h};
   cmd.angle = angle;
+  SetSource(cmd, *raster);
   Issue(cmd);
   return true;
 }
@@ -346,6 +685,7 @@ void Renderer2D::DrawTiled(std::string_view path, RectF r, Vec2 tile, Vec2 offse
   copy.texture = raster->texture;
   copy.color = ToSdl(tint);
   copy.blend = BlendFor(copy.color, raster->opaque);
+  SetSource(copy, *raster);
   if (!std::isfinite(offset.x) || !std::isfinite(offset.y)) offset = {};
   // A wrapping texture looks the same a whole tile further on; dropping whole tiles
   // keeps the pixel maths exact however far a long climb has scrolled it.
@@ -398,6 +738,8 @@ RectF Renderer2D::DrawText(std::string_view text, RectF box, const TextStyle& st
   cmd.color = ToSdl(style.color);
   cmd.blend = SDL_BLENDMODE_BLEND;
   cmd.rect = {x, y, w, h};
+  cmd.texW = e.width;
+  cmd.texH = e.height;
   Issue(cmd);
   return {x, y, w, h};
 }

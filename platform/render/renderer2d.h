@@ -35,6 +35,8 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
+struct SDL_Rect;
 
 namespace platform {
 
@@ -147,10 +149,23 @@ class Renderer2D {
   // list's digest says whether the frame would look like the last one. Equal digests
   // mean the same SDL calls with the same arguments on the same textures (a texture
   // made during the frame always changes the digest, so a reused address cannot fool
-  // it). ReplayRecording issues the list as immediate drawing would have.
+  // it). ReplayRecording draws the list to the same picture as immediate drawing, with
+  // less work: knowing the whole frame, it leaves out the parts of copies and fills
+  // that opaque art drawn later covers.
+  //
+  // Either way a copy of large art is split into cells (svg_cache.h): cells that are
+  // clear or outside the clip are left out, opaque ones are copied without blending. On
+  // GPU renderers the parts go out as geometry, consecutive copies of one texture in one
+  // call; the software renderer copies them pixel for pixel (a scaled copy stays whole).
   void SetRecording(bool on);
   uint64_t RecordedDigest() const;
   void ReplayRecording();
+  // Off: every copy is drawn whole and nothing is left out (a reference picture for
+  // tests and comparisons). On by default.
+  void SetLeaveOutHidden(bool on) { leaveOutHidden_ = on; }
+  // View pixels the copies of the last replayed frame covered, overlaps counted as often
+  // as they are drawn: what the renderer had to shade.
+  double ReplayedArea() const { return replayedArea_; }
 
   SvgCache& Svgs() { return *svgs_; }
   TextCache& Texts() { return *texts_; }
@@ -158,8 +173,24 @@ class Renderer2D {
  private:
   void ApplyClip();
   struct Command;
+  struct Piece;
   void Issue(const Command& c);
   void FillFan(const void* outline, size_t points, Vec2 center, Color c);
+  // Fills a copy's texture size, opacity and cover cells from its raster.
+  template <class Raster>
+  static void SetSource(Command& c, const Raster& r);
+  // The current clip in whole view pixels.
+  SDL_Rect CurrentClip() const;
+  // The parts of copy `c` to draw within `clip`; with `occlusion`, those the cover
+  // bitmap says later opaque art hides are left out.
+  void Split(const Command& c, SDL_Rect clip, bool occlusion, std::vector<Piece>& out) const;
+  void DrawPieces(const Command& c, const Piece* pieces, size_t count);
+  void FlushBatch();
+  void SetSampling(SDL_Texture* texture, bool nearest);
+  // The cover bitmap: one bit per view pixel, set where opaque art drawn later lies.
+  void ResetCover();
+  bool Covered(SDL_Rect pixels) const;
+  void Cover(SDL_Rect pixels);
 
   SDL_Renderer* renderer_;
   std::string assetsDir_;
@@ -170,6 +201,20 @@ class Renderer2D {
   bool recording_ = false;
   std::vector<Command> commands_;
   std::vector<float> vertices_;  // of recorded geometry: x, y per point
+  bool software_ = false;        // SDL's software renderer: copies, no geometry batches
+  bool leaveOutHidden_ = true;
+  double replayedArea_ = 0;
+  std::vector<Piece> pieces_;
+  std::vector<std::pair<size_t, size_t>> pieceRanges_;  // per recorded command
+  std::vector<SDL_Rect> clipOf_;                        // per recorded command
+  std::vector<bool> hiddenFill_;                        // per recorded command
+  std::vector<uint64_t> cover_;
+  int coverWords_ = 0;
+  std::vector<SDL_Vertex> batchVertices_;
+  std::vector<int> batchIndices_;
+  SDL_Texture* batchTexture_ = nullptr;
+  int batchBlend_ = 0;
+  bool batchNearest_ = false;
 };
 
 // Something that draws over the world (the UI). Register it with AddOverlayDrawer; a

@@ -165,6 +165,9 @@ void FlipPixels(SDL_Surface* s, int flips) {
     for (int y = 0; y < s->h / 2; ++y) std::swap_ranges(row(y), row(y) + s->w, row(s->h - 1 - y));
 }
 
+// Rasters below this many texels are drawn whole: splitting them saves nothing.
+constexpr int kMinSplitArea = 96 * 96;
+
 bool AllOpaque(const SDL_Surface* s) {
   const Uint32 alphaMask = s->format->Amask;
   if (alphaMask == 0) return true;
@@ -178,14 +181,59 @@ bool AllOpaque(const SDL_Surface* s) {
 }
 }  // namespace
 
+std::vector<SvgCache::Cover> CoverCells(const void* pixels, int width, int height, int pitch,
+                                        uint32_t alphaMask, int* cellsX, int* cellsY) {
+  constexpr int kCell = SvgCache::kCellSize;
+  const int nx = (width + kCell - 1) / kCell, ny = (height + kCell - 1) / kCell;
+  *cellsX = nx;
+  *cellsY = ny;
+  // Per texel row, per cell: whether any texel of the cell's span (with its margin) is
+  // see-through at all, and whether any is not fully transparent.
+  std::vector<uint8_t> anyInk(static_cast<size_t>(nx) * static_cast<size_t>(height));
+  std::vector<uint8_t> anyGap(anyInk.size());
+  for (int y = 0; y < height; ++y) {
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(pixels) + y * pitch);
+    for (int cx = 0; cx < nx; ++cx) {
+      const int x0 = std::max(0, cx * kCell - 1), x1 = std::min(width, cx * kCell + kCell + 1);
+      bool ink = false, gap = false;
+      for (int x = x0; x < x1; ++x) {
+        const uint32_t a = row[x] & alphaMask;
+        ink |= a != 0;
+        gap |= a != alphaMask;
+      }
+      anyInk[static_cast<size_t>(y) * nx + cx] = ink;
+      anyGap[static_cast<size_t>(y) * nx + cx] = gap;
+    }
+  }
+  std::vector<SvgCache::Cover> cells(static_cast<size_t>(nx) * static_cast<size_t>(ny));
+  for (int cy = 0; cy < ny; ++cy) {
+    const int y0 = std::max(0, cy * kCell - 1), y1 = std::min(height, cy * kCell + kCell + 1);
+    for (int cx = 0; cx < nx; ++cx) {
+      bool ink = false, gap = false;
+      for (int y = y0; y < y1; ++y) {
+        ink |= anyInk[static_cast<size_t>(y) * nx + cx] != 0;
+        gap |= anyGap[static_cast<size_t>(y) * nx + cx] != 0;
+      }
+      cells[static_cast<size_t>(cy) * nx + cx] = !ink  ? SvgCache::Cover::kClear
+                                                 : gap ? SvgCache::Cover::kMixed
+                                                       : SvgCache::Cover::kOpaque;
+    }
+  }
+  return cells;
+}
+
 const SvgCache::Raster* SvgCache::Get(std::string_view path, float pixelW, float pixelH,
-                                      int flips) {
+                                      int flips, bool exact) {
   File& f = Load(path);
   if (!f.ok || !(pixelW > 0) || !(pixelH > 0)) return nullptr;
   // Scale that covers the wanted size in both dimensions, then bucket the longer side.
   const float scale = std::max(pixelW / f.size.x, pixelH / f.size.y);
   const bool wide = f.size.x >= f.size.y;
-  const int bucket = Bucket((wide ? f.size.x : f.size.y) * scale);
+  const float longer = (wide ? f.size.x : f.size.y) * scale;
+  const int bucket =
+      exact ? std::clamp(static_cast<int>(std::ceil(longer - 0.01f)), 1, int(kMaxRasterSide))
+            : Bucket(longer);
   if (bucket <= 0) return nullptr;
   flips &= kFlipX | kFlipY;
   const int key = bucket * 4 + flips;
@@ -206,6 +254,9 @@ const SvgCache::Raster* SvgCache::Get(std::string_view path, float pixelW, float
       r.width = surface->w;
       r.height = surface->h;
       r.opaque = surface->format->BytesPerPixel == 4 && AllOpaque(surface);
+      if (surface->format->BytesPerPixel == 4 && surface->w * surface->h >= kMinSplitArea)
+        r.cells = CoverCells(surface->pixels, surface->w, surface->h, surface->pitch,
+                             surface->format->Amask, &r.cellsX, &r.cellsY);
       ++rasterizeCount_;
     } else {
       Log::Error("cannot rasterise sprite '" + std::string(path) + "' at " +

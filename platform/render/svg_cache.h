@@ -31,12 +31,22 @@ namespace platform {
 
 class SvgCache {
  public:
+  // How much of a square of kCellSize x kCellSize texels the picture covers, judged with
+  // a margin of one texel all round (what linear filtering reads from its neighbours):
+  // a clear cell draws nothing anywhere in it, an opaque one hides what lies beneath.
+  enum class Cover : uint8_t { kClear, kOpaque, kMixed };
+  static constexpr int kCellSize = 16;
+
   struct Raster {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
     // Every pixel fully opaque: may be copied without blending.
     bool opaque = false;
+    // Cover of each cell, row by row from the top (the last row and column may be
+    // narrower); empty for rasters too small to be worth splitting.
+    std::vector<Cover> cells;
+    int cellsX = 0, cellsY = 0;
     uint64_t lastUsedFrame = 0;
   };
   // Mirrored variants, kept as rasters of their own: SDL's software renderer turns
@@ -52,8 +62,11 @@ class SvgCache {
   Vec2 NaturalSize(std::string_view path);
   // A raster at least `pixelW` x `pixelH` big in its limiting dimension (the aspect is
   // the SVG's), mirrored as `flips` (a combination of Flip) says; null when the file is
-  // bad or the size is not positive.
-  const Raster* Get(std::string_view path, float pixelW, float pixelH, int flips = kNoFlip);
+  // bad or the size is not positive. `exact`: the raster is made at the wanted size
+  // itself (rounded up to whole pixels) instead of its bucket, for art that is drawn
+  // at one size for long (backdrops): it is then copied without any scaling.
+  const Raster* Get(std::string_view path, float pixelW, float pixelH, int flips = kNoFlip,
+                    bool exact = false);
 
   // Frames count the age of rasters; EndFrame drops those unused for kMaxIdleFrames.
   void BeginFrame() { ++frame_; }
@@ -97,6 +110,11 @@ class SvgCache {
 // without rasterising the picture. Empty when the file does not say it that plainly
 // (other units, percentages, no root element); the caller then asks the rasteriser.
 std::optional<Vec2> SvgHeaderSize(std::string_view svg);
+
+// The cover cells of a 32-bit picture whose alpha is `alphaMask` (see SvgCache::Cover);
+// `pixels` rows are `pitch` bytes apart.
+std::vector<SvgCache::Cover> CoverCells(const void* pixels, int width, int height, int pitch,
+                                        uint32_t alphaMask, int* cellsX, int* cellsY);
 
 // True when `path` is a plain relative path inside the assets folder (no leading '/',
 // no "..", no backslash); content files name art with such paths.

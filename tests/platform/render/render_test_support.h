@@ -39,6 +39,28 @@ inline const char* kBands =
     R"(<rect x="0" y="0" width="100" height="50" fill="#ffff00"/>)"
     R"(<rect x="0" y="50" width="100" height="50" fill="#0000ff"/></svg>)";
 
+// A backdrop bigger than the view: opaque walls at both sides, see-through between them
+// but for a translucent disc and a small opaque square. What covers and what shows.
+inline const char* kWalls =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="600" height="1000" viewBox="0 0 600 1000">)"
+    R"(<rect x="0" y="0" width="130" height="1000" fill="#c04020"/>)"
+    R"(<rect x="470" y="0" width="130" height="1000" fill="#2040c0"/>)"
+    R"(<circle cx="300" cy="500" r="70" fill="#20c040" opacity="0.5"/>)"
+    R"(<rect x="280" y="100" width="40" height="40" fill="#ffffff"/></svg>)";
+// A mostly transparent tile: a few dots, one of them translucent.
+inline const char* kDots =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">)"
+    R"(<circle cx="40" cy="50" r="12" fill="#ffe000"/>)"
+    R"(<circle cx="180" cy="90" r="20" fill="#ffffff" opacity="0.6"/>)"
+    R"(<circle cx="120" cy="210" r="9" fill="#ff40a0"/></svg>)";
+// An opaque gradient tile: every texel differs from its neighbours, so a seam or a
+// shifted part shows.
+inline const char* kGradient =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">)"
+    R"(<defs><linearGradient id="g" x1="0" y1="0" x2="256" y2="256" gradientUnits="userSpaceOnUse">)"
+    R"(<stop offset="0" stop-color="#102080"/><stop offset="1" stop-color="#e0c040"/>)"
+    R"svg(</linearGradient></defs><rect x="0" y="0" width="256" height="256" fill="url(#g)"/></svg>)svg";
+
 inline std::string TestAssetsDir() {
   static const std::string dir = [] {
     namespace fs = std::filesystem;
@@ -49,6 +71,9 @@ inline std::string TestAssetsDir() {
                                                          {"art/white.svg", kWhiteSquare},
                                                          {"art/halves.svg", kHalves},
                                                          {"art/bands.svg", kBands},
+                                                         {"art/walls.svg", kWalls},
+                                                         {"art/dots.svg", kDots},
+                                                         {"art/gradient.svg", kGradient},
                                                          {"art/broken.svg", "<svg this is not"}};
     // CTest runs tests in parallel processes that share this folder: each file is
     // written under a name of this process and renamed into place, so a reader never
