@@ -163,6 +163,11 @@ void Step(void* arg) {
 
 }  // namespace
 
+// The game time so far (stands still while the game is paused), for the page's test.
+extern "C" EMSCRIPTEN_KEEPALIVE double nc_game_seconds() {
+  return g_game ? g_game->engine.GetTime().time : 0.0;
+}
+
 int main(int argc, char** argv) {
   g_mainStartMs = web::PageMilliseconds();
   const app::ParseResult parsed =

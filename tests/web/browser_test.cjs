@@ -30,6 +30,8 @@ const PHONE = { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.625,
 if (measure && process.env.NC_WEB_SCALE) PHONE.deviceScaleFactor = Number(process.env.NC_WEB_SCALE);
 // Where the home screen's Play button is on that phone, in CSS pixels (its centre).
 const PLAY = { x: 206, y: 723 };
+// And the pause menu's Continue.
+const CONTINUE = { x: 206, y: 407 };
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.data': 'application/octet-stream', '.svg': 'image/svg+xml' };
@@ -99,6 +101,20 @@ async function waitForSavesCopied(page) {
   await page.waitForFunction(() => Module.ncSavesPending && !Module.ncSavesPending(), null, { timeout: 10000 });
 }
 
+// The game's own clock (game seconds; it stands still while the game is paused).
+function gameSeconds(page) {
+  return page.evaluate(() => Module._nc_game_seconds());
+}
+
+// Tells the page that its tab is hidden or shown again, as a browser does.
+async function setHidden(page, hidden) {
+  await page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
 async function tilt(page, x) {
   // A phone held upright, leaning sideways: gravity's reaction in m/s^2.
   await page.evaluate((gx) => {
@@ -144,7 +160,8 @@ async function test(base) {
   const step = (what) => log.push(`--- ${what}`);
   try {
     step('home screen');
-    await page.goto(base);
+    // Seeded, so every run of the test climbs the same platforms.
+    await page.goto(base + '?seed=7');
     await waitForLine(page, /first frame drawn/, 30000);
     await page.waitForTimeout(500);
     await page.screenshot({ path: path.join(out, 'home.png') });
@@ -186,28 +203,32 @@ async function test(base) {
       }, 50);
     });
 
+    step('the tab hidden: the run pauses');
+    await page.waitForTimeout(800);
+    await setHidden(page, true);
+    await page.waitForTimeout(400);
+    await page.screenshot({ path: path.join(out, 'hidden-paused.png') });
+    const pausedAt = await gameSeconds(page);
+    await page.waitForTimeout(400);
+    if ((await gameSeconds(page)) !== pausedAt)
+      throw new Error('the game time went on while the tab was hidden');
+    await setHidden(page, false);
+    await page.touchscreen.tap(CONTINUE.x, CONTINUE.y);
+    await page.waitForTimeout(300);
+    if (!((await gameSeconds(page)) > pausedAt))
+      throw new Error(`the run did not go on after a tap on Continue at (${CONTINUE.x}, ${CONTINUE.y})`);
+
     step('a few seconds of play: tilt and keys');
-    for (let i = 0; i < 30; i++) {
-      await tilt(page, i < 15 ? -1.5 : 1.5);
+    await page.screenshot({ path: path.join(out, 'run.png') });
+    await page.keyboard.press('KeyD');
+    await page.keyboard.press('Space');
+    for (let i = 0; i < 20; i++) {
+      await tilt(page, i < 10 ? -1.5 : 1.5);
       await page.waitForTimeout(50);
     }
-    await page.screenshot({ path: path.join(out, 'run.png') });
     const loudest = await page.evaluate(() => { clearInterval(window.ncListen); return window.ncLoudest; });
     log.push(`loudest sample in the first seconds of play: ${loudest.toFixed(3)}`);
     if (!(loudest > 0.01)) throw new Error(`the run made no sound (loudest sample ${loudest})`);
-    await page.keyboard.down('KeyD');
-    await page.waitForTimeout(300);
-    await page.keyboard.up('KeyD');
-    await page.keyboard.press('Space');
-
-    step('the tab hidden: the run pauses');
-    await page.evaluate(() => {
-      Object.defineProperty(document, 'hidden', { value: true, configurable: true });
-      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
-      document.dispatchEvent(new Event('visibilitychange'));
-    });
-    await page.waitForTimeout(400);
-    await page.screenshot({ path: path.join(out, 'hidden-paused.png') });
 
     step('a seeded autoplay run to its end stores the best score');
     const ended = waitForLine(page, /^run: seed=7 /, 120000);
