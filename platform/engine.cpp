@@ -143,6 +143,11 @@ void Engine::RunSeconds(double seconds) {
 }
 
 void Engine::RunStarts() {
+  // A component waiting in the list starts once it is active and enabled: unless one was
+  // added, enabled or had its object activated since the last pass began, this pass
+  // would start nothing (the list keeps components of inactive objects for long).
+  if (startsPassed_ == startableVersion_) return;
+  startsPassed_ = startableVersion_;
   // Components created by a Start join the list and start in the same pass.
   for (size_t i = 0; i < pendingStart_.size(); ++i) {
     Component* c = pendingStart_[i];
@@ -197,6 +202,7 @@ void Engine::Adopt(ObjectTree tree, SceneObject* parent, std::optional<Vec3> wor
     o->sceneIndex_ = objects_.size();
     SceneObject* raw = o.get();
     objects_.push_back(std::move(o));
+    Tag(raw);
     for (const auto& c : raw->components_) RegisterComponent(c.get());
   }
   for (SceneObject* root : tree.roots) {
@@ -217,6 +223,7 @@ void Engine::RegisterComponent(Component* c) {
   if (c->hooks_.fixedUpdate) fixedList_.push_back(c);
   if (c->hooks_.lateUpdate) lateList_.push_back(c);
   pendingStart_.push_back(c);
+  ++startableVersion_;
 }
 
 void Engine::OnComponentAdded(Component* c) {
@@ -233,6 +240,7 @@ void Engine::OnComponentAdded(Component* c) {
 void Engine::SetObjectActivity(SceneObject* o, bool active) {
   auto& comps = o->components_;
   if (active) {
+    ++startableVersion_;
     for (size_t i = 0; i < comps.size(); ++i) {
       Component* c = comps[i].get();
       if (c->destroyed_) continue;
@@ -255,6 +263,7 @@ void Engine::SetObjectActivity(SceneObject* o, bool active) {
 }
 
 void Engine::EnableComponent(Component* c) {
+  ++startableVersion_;
   c->enabledCalled_ = true;
   c->OnEnable();
 }
@@ -279,6 +288,7 @@ void Engine::Destroy(SceneObject* object, float delaySeconds) {
       routines_->StopOwnedBy(*c);
       c->Untrack();
     }
+    o->ComponentsChanged();
     o->Untrack();
   });
   doomed_.push_back(object);
@@ -290,6 +300,7 @@ void Engine::Destroy(Component* c) {
   c->destroyed_ = true;
   routines_->StopOwnedBy(*c);
   c->Untrack();
+  c->object_->ComponentsChanged();
   doomedComponents_.push_back(c);
 }
 
@@ -324,8 +335,10 @@ void Engine::RunRemovals() {
     std::erase_if(lateList_, gone);
     std::erase_if(pendingStart_, gone);
     for (Component* c : comps) {
-      auto& list = c->object_->components_;
-      std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+      SceneObject* owner = c->object_;
+      std::erase_if(owner->components_,
+                    [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+      owner->ComponentsChanged();
     }
     for (SceneObject* root : doomed) RemoveObject(root);
   }
@@ -342,6 +355,7 @@ void Engine::RemoveObject(SceneObject* root) {
   std::vector<SceneObject*> all;
   ForEachInTree(root, [&](SceneObject* o) { all.push_back(o); });
   for (SceneObject* o : all) {
+    Untag(o);
     const size_t i = o->sceneIndex_;
     if (i + 1 != objects_.size()) {
       std::swap(objects_[i], objects_.back());
@@ -368,10 +382,38 @@ SceneObject* Engine::Find(std::string_view path, bool includeInactive) const {
   return nullptr;
 }
 
+std::vector<SceneObject*>& Engine::Tagged(std::string_view tag) {
+  for (TagList& l : tags_)
+    if (l.tag == tag) return l.objects;
+  tags_.push_back({std::string(tag), {}});
+  return tags_.back().objects;
+}
+
+void Engine::Tag(SceneObject* o) {
+  std::vector<SceneObject*>& list = Tagged(o->tag_);
+  o->tagSlot_ = list.size();
+  list.push_back(o);
+}
+
+void Engine::Untag(SceneObject* o) {
+  std::vector<SceneObject*>& list = Tagged(o->tag_);
+  SceneObject* last = list.back();
+  list[o->tagSlot_] = last;
+  last->tagSlot_ = o->tagSlot_;
+  list.pop_back();
+}
+
 std::vector<SceneObject*> Engine::FindWithTag(std::string_view tag) const {
   std::vector<SceneObject*> out;
-  for (const auto& o : objects_)
-    if (!o->destroyed_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+  for (const TagList& l : tags_) {
+    if (l.tag != tag) continue;
+    for (SceneObject* o : l.objects)
+      if (!o->destroyed_ && o->activeInHierarchy_) out.push_back(o);
+    break;
+  }
+  // In the order of the object table, as a scan of the scene would find them.
+  std::sort(out.begin(), out.end(),
+            [](const SceneObject* a, const SceneObject* b) { return a->sceneIndex_ < b->sceneIndex_; });
   return out;
 }
 

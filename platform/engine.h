@@ -158,6 +158,10 @@ class Engine {
   void RunRemovals();
   void RemoveObject(SceneObject* object);
   void RootsChanged(SceneObject* object, SceneObject* oldParent);
+  // The objects of the scene by tag, for FindWithTag (in no particular order).
+  std::vector<SceneObject*>& Tagged(std::string_view tag);
+  void Tag(SceneObject* object);
+  void Untag(SceneObject* object);
 
   EngineConfig config_;
   Time time_;
@@ -171,7 +175,15 @@ class Engine {
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<SceneObject*> roots_;
+  struct TagList {
+    std::string tag;
+    std::vector<SceneObject*> objects;
+  };
+  std::vector<TagList> tags_;  // a scene has some dozen tags
   std::vector<Component*> pendingStart_;
+  // Grows whenever a component may have become able to start (RunStarts).
+  uint64_t startableVersion_ = 1;
+  uint64_t startsPassed_ = 0;  // startableVersion_ when the last pass of starts began
   std::vector<Component*> updateList_, fixedList_, lateList_;
   std::vector<SceneObject*> doomed_;  // destroyed this frame, removed at stage 7
   std::vector<Component*> doomedComponents_;

@@ -14,10 +14,6 @@ Table& TheTable() {
 }
 }  // namespace
 
-const Slot& SlotAt(uint32_t index) {
-  return TheTable().slots[index];
-}
-
 uint32_t Acquire(Tracked* target, uint32_t* generation) {
   Table& t = TheTable();
   uint32_t index;
@@ -28,6 +24,7 @@ uint32_t Acquire(Tracked* target, uint32_t* generation) {
     index = static_cast<uint32_t>(t.slots.size());
     t.slots.push_back(Slot{});
   }
+  g_slots = t.slots.data();
   Slot& s = t.slots[index];
   s.target = target;
   s.nextFree = 0;

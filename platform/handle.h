@@ -23,8 +23,13 @@ struct Slot {
   uint32_t generation = 1;
   uint32_t nextFree = 0;
 };
-// Returns the slot for `index`; index 0 is the permanent null slot.
-const Slot& SlotAt(uint32_t index);
+// The table's slots (index 0 is the permanent null slot); set by Acquire whenever the
+// table grows. Read inline: handles are resolved many times a frame.
+inline Slot* g_slots = nullptr;
+// Returns the slot for `index`, one that Acquire handed out (or 0 once one exists).
+inline const Slot& SlotAt(uint32_t index) {
+  return g_slots[index];
+}
 uint32_t Acquire(Tracked* target, uint32_t* generation);
 void Release(uint32_t index);
 }  // namespace handle_detail

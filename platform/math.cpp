@@ -1,11 +1,30 @@
 #include "platform/math.h"
 
+#include <bit>
+#include <cstdint>
+
 namespace platform {
 
+namespace {
+// The cosine and sine of an angle in degrees. Most objects are not turned about most axes:
+// an angle of exactly +0 gives cos 1 and sin +0 without the library call, the very values
+// the call returns.
+void CosSin(float degrees, float& c, float& s) {
+  if (std::bit_cast<uint32_t>(degrees) == 0) {
+    c = 1.0f;
+    s = 0.0f;
+    return;
+  }
+  c = std::cos(degrees * kDegToRad);
+  s = std::sin(degrees * kDegToRad);
+}
+}  // namespace
+
 Affine Affine::FromTRS(Vec3 p, Vec3 e, Vec3 s) {
-  const float cx = std::cos(e.x * kDegToRad), sx = std::sin(e.x * kDegToRad);
-  const float cy = std::cos(e.y * kDegToRad), sy = std::sin(e.y * kDegToRad);
-  const float cz = std::cos(e.z * kDegToRad), sz = std::sin(e.z * kDegToRad);
+  float cx, sx, cy, sy, cz, sz;
+  CosSin(e.x, cx, sx);
+  CosSin(e.y, cy, sy);
+  CosSin(e.z, cz, sz);
   // R = Ry * Rx * Rz, written out column by column.
   Affine a;
   a.c0 = Vec3{cy * cz + sy * sx * sz, cx * sz, -sy * cz + cy * sx * sz} * s.x;

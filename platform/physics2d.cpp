@@ -101,6 +101,11 @@ struct Physics2D::Impl {
 
   Body2D* FindBody(const BoxCollider2D& c) const {
     for (const SceneObject* o = &c.Object(); o; o = o->Parent()) {
+      // Most objects have no body: the remembered lookup says so without a scan. A
+      // destroyed body has no Box2D body, so the first live one is the first candidate.
+      Body2D* first = o->GetComponent<Body2D>();
+      if (!first) continue;
+      if (first->body_ && first->IsActiveAndEnabled()) return first;
       for (const auto& comp : o->Components()) {
         auto* body = dynamic_cast<Body2D*>(comp.get());
         if (body && body->body_ && body->IsActiveAndEnabled()) return body;

@@ -12,6 +12,12 @@ SceneObject::SceneObject(Engine& engine, std::string name)
 
 SceneObject::~SceneObject() = default;
 
+void SceneObject::SetTag(std::string tag) {
+  if (inScene_) engine_->Untag(this);
+  tag_ = std::move(tag);
+  if (inScene_) engine_->Tag(this);
+}
+
 void SceneObject::SetLayer(int layer) {
   layer_ = std::clamp(layer, 0, 31);
 }
@@ -166,6 +172,7 @@ Component* SceneObject::AddComponentPtr(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->object_ = this;
   components_.push_back(std::move(c));
+  ComponentsChanged();
   if (inScene_) engine_->OnComponentAdded(raw);
   return raw;
 }

@@ -33,7 +33,7 @@ class SceneObject final : public Tracked {
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
   const std::string& Tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  void SetTag(std::string tag);
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   // 0..31; the physics collision matrix works by layer.
   int Layer() const { return layer_; }
@@ -101,6 +101,8 @@ class SceneObject final : public Tracked {
   template <class T, class... Args>
   T* AddComponent(Args&&... args);
 
+  // The first live component that is a T. Answers are remembered per type until a
+  // component is added to this object or one of its components is destroyed.
   template <class T>
   T* GetComponent() const;
   // On this object or the nearest ancestor that has one.
@@ -118,6 +120,8 @@ class SceneObject final : public Tracked {
   friend class SceneInternals;
   SceneObject(Engine& engine, std::string name);
   Component* AddComponentPtr(std::unique_ptr<Component> c);
+  // Forgets GetComponent's answers: the list or a component's liveness changed.
+  void ComponentsChanged() { lookups_.clear(); }
   void MarkTransformDirty();
   void UpdateActiveInHierarchy(bool parentActive);
 
@@ -133,7 +137,13 @@ class SceneObject final : public Tracked {
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  struct Lookup {
+    const void* type;   // TypeKey<T>
+    const void* found;  // the T* found (null for none)
+  };
+  mutable std::vector<Lookup> lookups_;
   size_t sceneIndex_ = 0;  // position in the engine's object table, for O(1) removal
+  size_t tagSlot_ = 0;     // position in the engine's list of objects with this tag
 
   Vec3 localPosition_{};
   Vec3 localEuler_{};
@@ -151,6 +161,12 @@ class SceneObject final : public Tracked {
 
 namespace platform {
 
+namespace scene_detail {
+// One address per type, to key GetComponent's answers.
+template <class T>
+inline constexpr char kTypeKey = 0;
+}  // namespace scene_detail
+
 template <class T, class... Args>
 T* SceneObject::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>);
@@ -161,11 +177,19 @@ T* SceneObject::AddComponent(Args&&... args) {
 
 template <class T>
 T* SceneObject::GetComponent() const {
+  const void* key = &scene_detail::kTypeKey<T>;
+  for (const Lookup& l : lookups_)
+    if (l.type == key) return static_cast<T*>(const_cast<void*>(l.found));
+  T* found = nullptr;
   for (const auto& c : components_) {
     if (c->IsAlive())
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = dynamic_cast<T*>(c.get())) {
+        found = t;
+        break;
+      }
   }
-  return nullptr;
+  lookups_.push_back({key, found});
+  return found;
 }
 
 template <class T>

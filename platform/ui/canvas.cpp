@@ -21,6 +21,9 @@ void WalkFrom(SceneObject& object, const UiFrame& frame,
 }
 
 Selectable* SelectableOn(const SceneObject& o) {
+  // The remembered lookup answers for most objects (none, or one that is enabled).
+  Selectable* first = o.GetComponent<Selectable>();
+  if (!first || first->Enabled()) return first;
   for (const auto& c : o.Components()) {
     if (!c->IsAlive() || !c->Enabled()) continue;
     if (auto* s = dynamic_cast<Selectable*>(c.get())) return s;

@@ -84,6 +84,35 @@ TEST(Activity, DisabledComponentDoesNotTick) {
   EXPECT_EQ(Count("r.update"), 1);
 }
 
+// Wakes an object from its Start.
+struct WakeOnStart : Component {
+  SceneObject* sleeper = nullptr;
+  void Start() override { sleeper->SetActive(true); }
+};
+
+// A component that could not start (disabled, or its object inactive) starts in the
+// first frame after it wakes, however many frames it waited and whatever wakes it: its
+// own switch, or a Start later in the same pass of starts.
+TEST(Activity, WaitingComponentsStartInTheFrameAfterTheyWake) {
+  auto engine = MakeEngine();
+  auto* off = engine->CreateObject("off")->AddComponent<Recorder>("off");
+  off->SetEnabled(false);
+  SceneObject* sleeper = engine->CreateObject("sleeper");
+  sleeper->SetActive(false);
+  sleeper->AddComponent<Recorder>("sleeper");
+  engine->RunFrames(3);
+  EXPECT_EQ(Count("off.start"), 0);
+  off->SetEnabled(true);
+  engine->Frame();
+  EXPECT_EQ(Count("off.start"), 1);
+  engine->CreateObject("waker")->AddComponent<WakeOnStart>()->sleeper = sleeper;
+  engine->Frame();
+  EXPECT_EQ(Count("sleeper.enable"), 1) << "woken in this frame's pass of starts";
+  EXPECT_EQ(Count("sleeper.start"), 0) << "its turn in that pass had passed";
+  engine->Frame();
+  EXPECT_EQ(Count("sleeper.start"), 1);
+}
+
 struct OnlyUpdate : Component {
   int updates = 0;
   void Update() override { ++updates; }
@@ -215,6 +244,61 @@ TEST(Lookup, ComponentsOnObjectAncestorsAndByInterface) {
   EXPECT_TRUE(h);
   engine->Destroy(root);
   EXPECT_FALSE(h);
+}
+
+// Lookups are remembered per object and type: each change of the object's components
+// (added, destroyed, removed at the frame's end, the object destroyed) shows at once.
+TEST(Lookup, AnswersFollowEveryChangeOfTheComponents) {
+  struct IThing {
+    virtual ~IThing() = default;
+  };
+  struct Thing : Component, IThing {};
+  struct Other : Component {};
+  auto engine = MakeEngine();
+  SceneObject* o = engine->CreateObject("o");
+  EXPECT_EQ(o->GetComponent<Thing>(), nullptr);
+  EXPECT_EQ(o->GetComponent<IThing>(), nullptr);
+  Thing* first = o->AddComponent<Thing>();
+  EXPECT_EQ(o->GetComponent<Thing>(), first);
+  EXPECT_EQ(o->GetComponent<IThing>(), static_cast<IThing*>(first));
+  EXPECT_EQ(o->GetComponent<Other>(), nullptr);
+  Thing* second = o->AddComponent<Thing>();
+  EXPECT_EQ(o->GetComponent<Thing>(), first);
+  engine->Destroy(first);
+  EXPECT_EQ(o->GetComponent<Thing>(), second) << "a destroyed component is passed over at once";
+  EXPECT_EQ(o->GetComponent<IThing>(), static_cast<IThing*>(second));
+  engine->Frame();
+  EXPECT_EQ(o->GetComponent<Thing>(), second);
+  EXPECT_EQ(o->Components().size(), 1u);
+  engine->Destroy(o);
+  EXPECT_EQ(o->GetComponent<Thing>(), nullptr) << "the object is gone until the frame's end";
+}
+
+// Tag lookups see retagging, deactivation and destruction at once and list the objects in
+// the order of the engine's object table (a removal moves the last object into the gap).
+TEST(Lookup, FindWithTagFollowsTagsActivityAndRemovals) {
+  auto engine = MakeEngine();
+  auto names = [&](std::string_view tag) {
+    std::vector<std::string> out;
+    for (SceneObject* o : engine->FindWithTag(tag)) out.push_back(o->Name());
+    return out;
+  };
+  SceneObject* a = engine->CreateObject("a");
+  SceneObject* b = engine->CreateObject("b");
+  SceneObject* c = engine->CreateObject("c");
+  SceneObject* d = engine->CreateObject("d");
+  for (SceneObject* o : {a, b, c, d}) o->SetTag("Fire");
+  EXPECT_THAT(names("Fire"), ElementsAre("a", "b", "c", "d"));
+  b->SetTag("Coin");
+  c->SetActive(false);
+  EXPECT_THAT(names("Fire"), ElementsAre("a", "d"));
+  EXPECT_THAT(names("Coin"), ElementsAre("b"));
+  engine->Destroy(a);
+  EXPECT_THAT(names("Fire"), ElementsAre("d"));
+  engine->Frame();
+  c->SetActive(true);
+  EXPECT_THAT(names("Fire"), ElementsAre("d", "c")) << "d took a's place in the table";
+  EXPECT_TRUE(names("Nothing").empty());
 }
 
 TEST(Time, ScaleZeroStopsFixedStepsButNotFrames) {
