@@ -27,8 +27,16 @@ deps:
 $(BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 
+# Where clang has libFuzzer, the sanitizer build is made with clang and holds the fuzz
+# targets too (one build instead of two, and clang compiles it faster); elsewhere g++.
 $(BUILD_ASAN)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DNC_SANITIZE=ON
+	@if bash scripts/fuzz --available; then \
+	  echo "CXX=clang++ cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DNC_SANITIZE=ON -DNC_FUZZ=ON"; \
+	  CXX=clang++ cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DNC_SANITIZE=ON -DNC_FUZZ=ON; \
+	else \
+	  echo "cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DNC_SANITIZE=ON"; \
+	  cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DNC_SANITIZE=ON; \
+	fi
 
 build: deps $(BUILD)/CMakeCache.txt
 	@cmake -S . -B $(BUILD) -DNC_WERROR=$(WERROR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) > /dev/null
@@ -50,10 +58,12 @@ build-fuzz: deps $(BUILD_FUZZ)/CMakeCache.txt
 fuzz: build-fuzz
 	bash scripts/fuzz $(BUILD_FUZZ) $(FUZZ_SECONDS)
 
-# CI's short fuzz run, skipped where clang or its fuzzer runtime is missing.
-fuzz-ci:
-	@if bash scripts/fuzz --available; then $(MAKE) --no-print-directory fuzz FUZZ_SECONDS=20; \
-	else echo "fuzz: skipped, clang with libFuzzer is not installed"; fi
+# CI's short fuzz run on the sanitizer build's fuzz targets, skipped where that build has
+# none (clang or its fuzzer runtime was missing when it was configured).
+fuzz-ci: build-asan
+	@if [ -x $(BUILD_ASAN)/fuzz_settings ] && [ -x $(BUILD_ASAN)/fuzz_content ]; then \
+	  bash scripts/fuzz $(BUILD_ASAN) 20; \
+	else echo "fuzz: skipped, $(BUILD_ASAN) was configured without clang's libFuzzer"; fi
 
 # In a window where there is a display; the headless autoplay demo where there is none.
 play: build

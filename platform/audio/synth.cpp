@@ -998,8 +998,10 @@ std::vector<int16_t> Mix(const Score& score, const Layout& layout, float gain, f
       }
     }
     const size_t held = from < head ? std::min(n, head - from) : 0;
-    std::copy(left, left + held, headLeft.data() + from);
-    std::copy(right, right + held, headRight.data() + from);
+    if (held > 0) {  // Without a head the buffers are empty: no offset from their null data().
+      std::copy(left, left + held, headLeft.data() + from);
+      std::copy(right, right + held, headRight.data() + from);
+    }
     const float chunkPeak = std::max(PeakOf(left + held, n - held), PeakOf(right + held, n - held));
     top = std::max(top, chunkPeak);
     if (chunkPeak * gain <= 1.0f) {

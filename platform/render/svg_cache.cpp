@@ -9,8 +9,9 @@
 #include <cstdlib>
 
 #include "platform/log.h"
+#include "platform/sanitizer.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if NC_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 // SDL_image 2.6 leaks 16 bytes when a file does not parse as SVG. It happens once per bad
 // file (bad files are remembered, never parsed again), so the leak checker is told to

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "platform/log.h"
+#include "platform/sanitizer.h"
 #include "platform/store/file_store.h"
 #include "platform/store/store_file.h"
 #include "test_dir.h"
@@ -139,7 +140,7 @@ class WriterProcess {
   int read_fd_ = -1;
 };
 
-#if defined(__SANITIZE_ADDRESS__)
+#if NC_ADDRESS_SANITIZER
 constexpr int kKills = 60;  // Each start of a sanitized child costs far more.
 #else
 constexpr int kKills = 200;
