@@ -105,9 +105,10 @@ Vec3 Camera::WorldToScreen(Vec3 p) const {
 }
 
 Vec2 Camera::DrawnCenter() const {
-  const Vec2 at = Object().Position().xy();
-  const DrawnPose drawn = track_.Update(GetEngine().GetTime(), {at, {}}, Object().TeleportStamp());
-  return Center() + (drawn.position - at);
+  const Vec2 followed = TrackedPosition(Object());
+  const DrawnPose drawn =
+      track_.Update(GetEngine().GetTime(), {followed, {}}, Object().TeleportStamp());
+  return Center() + (drawn.position - followed);
 }
 
 Vec3 Camera::DrawnWorldToScreen(Vec3 p) const {

@@ -15,11 +15,17 @@
 //   between its value at the end of the frame before the last steps and its value now;
 // - changed in a frame that ran no fixed step (an update or a routine moves it every
 //   frame: lifts, flying coins, moving platforms): drawn where it is, until it rests
-//   through such a frame;
+//   through such a frame (when it starts so, the step it was drawn behind is made up
+//   over a few frames, halving each frame, rather than in one jump);
 // - seen for the first time, not drawn in the frame before, marked teleported
 //   (SceneObject::MarkTeleported), or moved farther than kTeleportDistance between two
 //   frames: drawn where it is, with no motion from where it was (a wrap-around, a new
 //   scene, a respawn is never smeared across the screen).
+// An object's position is followed as the sum of the local positions up its chain of
+// parents (TrackedPosition), and the drawn world position is the world position moved by
+// the difference the track makes: a turn or a scale (a spin drawn every frame) changes
+// nothing that is followed, so a body that moves on steps and turns every frame is still
+// drawn between its steps.
 // Game logic never sees a drawn value: positions, the camera and physics keep theirs.
 // Drawing the same frame twice (a screenshot) shows the same; a value changed in
 // between is drawn where it is.
@@ -31,11 +37,16 @@
 
 namespace platform {
 
+class SceneObject;
+
 struct DrawnPose {
   Vec2 position;       // world units
   Vec2 textureOffset;  // in tiles; zero for what has no texture offset
   bool operator==(const DrawnPose&) const = default;
 };
+
+// The sum of the local positions (x, y) of `object` and its ancestors.
+Vec2 TrackedPosition(const SceneObject& object);
 
 class DrawnTrack {
  public:
@@ -61,6 +72,7 @@ class DrawnTrack {
   bool everyFrame_ = false;
   DrawnPose last_;           // the value at the end of the last updated frame
   DrawnPose from_, to_;      // the values around the last frame that ran steps
+  DrawnPose catchUp_;        // still to make up, moving every frame
   DrawnPose drawn_;
 };
 

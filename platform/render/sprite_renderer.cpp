@@ -79,9 +79,12 @@ WorldRenderer::Placement WorldRenderer::Place(const Camera& camera, Vec2 localSi
   const SceneObject& o = Object();
   const Affine& m = o.WorldMatrix();
   Placement p;
+  const Vec2 followed = TrackedPosition(o);
   const DrawnPose drawn =
-      track_.Update(GetEngine().GetTime(), {m.t.xy(), textureOffset}, o.TeleportStamp());
-  const Vec3 screen = camera.DrawnWorldToScreen({drawn.position.x, drawn.position.y, m.t.z});
+      track_.Update(GetEngine().GetTime(), {followed, textureOffset}, o.TeleportStamp());
+  lastDrawn_ = {m.t.xy() + (drawn.position - followed), drawn.textureOffset};
+  const Vec3 screen =
+      camera.DrawnWorldToScreen({lastDrawn_.position.x, lastDrawn_.position.y, m.t.z});
   p.center = Screen::ScreenPointToView({screen.x, screen.y});
   p.textureOffset = drawn.textureOffset;
   // Lengths of the object's axes as the camera sees them (a quarter spin about y

@@ -65,7 +65,7 @@ class WorldRenderer : public Component {
   static std::vector<WorldRenderer*> DrawList(const Engine& engine);
 
   // Where the last drawn frame showed the object (world units) and the texture offset.
-  const DrawnPose& LastDrawnPose() const { return track_.Drawn(); }
+  const DrawnPose& LastDrawnPose() const { return lastDrawn_; }
 
  protected:
   // Declares the fields shared by every renderer on a derived class's list.
@@ -93,7 +93,9 @@ class WorldRenderer : public Component {
  private:
   void Unlist();
   std::unique_ptr<Material> own_;
-  mutable DrawnTrack track_;  // drawing state only, updated where the renderer is placed
+  // Drawing state only, updated where the renderer is placed.
+  mutable DrawnTrack track_;
+  mutable DrawnPose lastDrawn_;
   uint64_t enableSequence_ = 0;
   bool listed_ = false;
 };

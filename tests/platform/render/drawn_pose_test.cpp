@@ -58,6 +58,16 @@ class JumpOnStep final : public Component {
   int steps_ = 0;
 };
 
+// Turns its object a little in every frame (a spin drawn by an update).
+class SpinEveryFrame final : public Component {
+ public:
+  void Update() override {
+    Vec3 e = Object().LocalEuler();
+    e.z += 3;
+    Object().SetLocalEuler(e);
+  }
+};
+
 using DrawnPoseTest = RenderFixture;
 
 SceneObject* AddBody(Engine& engine, const char* name, Vec3 at, Vec2 velocity) {
@@ -146,6 +156,29 @@ TEST_F(DrawnPoseTest, ASteadyClimbMovesInEveryFrameAndNothingJittersAgainstTheCa
   }
 }
 
+// A body that climbs on steps and spins every frame: its art, off its centre, turns with
+// the spin in every frame and still climbs between the steps.
+TEST_F(DrawnPoseTest, ASpinEveryFrameKeepsTheStepsMotionInterpolated) {
+  Open(270, 480);
+  constexpr float kSpeed = 3.0f;
+  SceneObject* body = AddBody(*engine, "Spinner", {0, -2, 0}, {0, kSpeed});
+  body->AddComponent<SpinEveryFrame>();
+  SpriteRenderer* art = AddArt(body, "Art");
+  art->Object().SetLocalPosition({0.5f, 0, 0});
+  engine->RunFrames(30);
+  for (int i = 0; i < 60; ++i) {
+    engine->Frame(1.0f / 60.0f);
+    const Vec2 actual = art->Object().Position().xy();
+    const Vec2 drawn = art->LastDrawnPose().position;
+    // Turned as it is now; as high as it was one step before this moment, which the last
+    // step passed by the fraction of a step.
+    const Time& t = engine->GetTime();
+    EXPECT_NEAR(drawn.x, actual.x, 1e-4f) << "frame " << i;
+    EXPECT_NEAR(actual.y - drawn.y, kSpeed * t.fixedDeltaTime * (1 - t.fixedStepFraction), 1e-3f)
+        << "frame " << i;
+  }
+}
+
 TEST_F(DrawnPoseTest, JumpsAreDrawnAtOnceAndEveryFrameMotionWhereItIs) {
   struct Case {
     const char* what;
@@ -183,17 +216,24 @@ TEST_F(DrawnPoseTest, JumpsAreDrawnAtOnceAndEveryFrameMotionWhereItIs) {
     engine->Destroy(body);
   }
 
-  // An object moved by an update every frame is drawn where it is, from the first frame
-  // without a step on.
+  // An object moved by an update every frame is drawn where it is, a few frames after
+  // the first frame without a step (the step it was drawn behind is made up evenly).
   SceneObject* slider = engine->CreateObject("Slider");
   slider->AddComponent<SlideEveryFrame>();
   SpriteRenderer* art = AddArt(slider, "Art");
   int where = 0;
+  float lastX = 0;
   for (int i = 0; i < 30; ++i) {
     engine->Frame(1.0f / 60.0f);
-    if (i >= 6) where += art->LastDrawnPose().position == slider->Position().xy() ? 1 : 0;
+    const float x = art->LastDrawnPose().position.x;
+    if (i > 0) {
+      EXPECT_GT(x - lastX, 0.25f / 60) << "frame " << i;
+      EXPECT_LT(x - lastX, 1.75f / 60) << "frame " << i;
+    }
+    lastX = x;
+    if (i >= 15) where += art->LastDrawnPose().position == slider->Position().xy() ? 1 : 0;
   }
-  EXPECT_EQ(where, 24);
+  EXPECT_EQ(where, 15);
 
   // A renderer seen again after frames away is drawn where it is now.
   art->SetEnabled(false);
