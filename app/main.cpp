@@ -29,6 +29,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/render/display.h"
+#include "platform/render/raster_store.h"
 #include "platform/render/svg_cache.h"
 #include "platform/render/text_cache.h"
 #include "platform/render/system.h"
@@ -156,6 +157,11 @@ int main(int argc, char** argv) {
   if (opt.traceStartup) traceUpdateEnd.emplace(engine, trace);
   trace.Mark("options and engine");
 
+  // Art rasterised once is kept in the data folder, so the next launch shows its first
+  // screen without rasterising it again.
+  const std::filesystem::path dataDir = DataDir(opt);
+  platform::SetRasterStoreFolder((dataDir / "raster-cache").string());
+
   // Window first: without a display the run turns headless.
   std::string error;
   std::unique_ptr<platform::Display> display;
@@ -188,7 +194,7 @@ int main(int argc, char** argv) {
   }
   trace.Mark(opt.headless ? "offscreen target" : (opt.software ? "software window" : "window"));
 
-  platform::FileStore store(DataDir(opt));
+  platform::FileStore store(dataDir);
   platform::Store::SetCurrent(&store);
   trace.Mark("store");
 
@@ -255,10 +261,12 @@ int main(int argc, char** argv) {
     platform::Renderer2D& r = display->Renderer();
     char detail[160];
     std::snprintf(detail, sizeof detail,
-                  "of it rasterising %llu pictures %.1f, opening %zu font sizes %.1f, "
-                  "rendering %llu strings %.1f",
+                  "of it making %llu pictures %.1f, %llu of them kept from the last launch, "
+                  "opening %zu font sizes %.1f, rendering %llu strings %.1f",
                   static_cast<unsigned long long>(r.Svgs().RasterizeCount()),
-                  r.Svgs().RasterizeSeconds() * 1e3, r.Texts().FontCount(),
+                  r.Svgs().RasterizeSeconds() * 1e3,
+                  static_cast<unsigned long long>(r.Svgs().StoreLoadCount()),
+                  r.Texts().FontCount(),
                   r.Texts().FontOpenSeconds() * 1e3,
                   static_cast<unsigned long long>(r.Texts().TexturesMade()),
                   r.Texts().RenderSeconds() * 1e3);

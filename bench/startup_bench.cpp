@@ -172,6 +172,9 @@ int main(int argc, char** argv) {
   std::printf("  exec to first frame shown: %.1f ms (min %.1f, max %.1f)\n", Median(toFrame),
               *std::min_element(toFrame.begin(), toFrame.end()),
               *std::max_element(toFrame.begin(), toFrame.end()));
+  std::printf("  each run:");
+  for (double ms : toFrame) std::printf(" %.1f", ms);
+  std::printf("\n");
   std::printf("  main to first frame shown: %.1f ms\n", Median(inMain));
   std::printf("  exec to exit (one frame):  %.1f ms\n", Median(toExit));
   for (const std::string& name : order) std::printf("    %-28s %7.1f ms\n", name.c_str(), Median(phases[name]));

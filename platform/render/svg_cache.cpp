@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/log.h"
+#include "platform/render/raster_store.h"
 #include "platform/sanitizer.h"
 
 #if NC_ADDRESS_SANITIZER
@@ -241,11 +242,16 @@ const SvgCache::Raster* SvgCache::Get(std::string_view path, float pixelW, float
   auto it = f.rasters.find(key);
   if (it == f.rasters.end()) {
     const auto began = std::chrono::steady_clock::now();
-    SDL_RWops* rw = SDL_RWFromConstMem(f.bytes.data(), static_cast<int>(f.bytes.size()));
-    SDL_Surface* surface =
-        rw ? IMG_LoadSizedSVG_RW(rw, wide ? bucket : 0, wide ? 0 : bucket) : nullptr;
-    if (rw) SDL_RWclose(rw);
-    if (surface && surface->format->BytesPerPixel == 4) FlipPixels(surface, flips);
+    const bool store = !RasterStoreFolder().empty();
+    const uint64_t storeKey = store ? raster_store::Key(f.bytes, bucket, flips) : 0;
+    SDL_Surface* surface = store ? raster_store::Load(storeKey) : nullptr;
+    const bool stored = surface != nullptr;
+    if (!stored) {
+      SDL_RWops* rw = SDL_RWFromConstMem(f.bytes.data(), static_cast<int>(f.bytes.size()));
+      surface = rw ? IMG_LoadSizedSVG_RW(rw, wide ? bucket : 0, wide ? 0 : bucket) : nullptr;
+      if (rw) SDL_RWclose(rw);
+      if (surface && surface->format->BytesPerPixel == 4) FlipPixels(surface, flips);
+    }
     SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
     Raster r;
     if (texture) {
@@ -259,6 +265,11 @@ const SvgCache::Raster* SvgCache::Get(std::string_view path, float pixelW, float
         r.cells = CoverCells(surface->pixels, surface->w, surface->h, surface->pitch,
                              surface->format->Amask, &r.cellsX, &r.cellsY);
       ++rasterizeCount_;
+      if (stored) {
+        ++storeLoadCount_;
+      } else if (store) {
+        raster_store::Save(storeKey, surface);
+      }
     } else {
       Log::Error("cannot rasterise sprite '" + std::string(path) + "' at " +
                  std::to_string(bucket) + " px: " + SDL_GetError());

@@ -81,8 +81,11 @@ class SvgCache {
   static constexpr int kMaxRasterSide = 4096;
 
   // --- observation, for tests and benchmarks ---
+  // Rasters made: rasterised, or read from the raster store (raster_store.h).
   uint64_t RasterizeCount() const { return rasterizeCount_; }
-  // Seconds spent rasterising so far (start-up traces).
+  // Of those, the ones read from the raster store.
+  uint64_t StoreLoadCount() const { return storeLoadCount_; }
+  // Seconds spent making rasters so far (start-up traces).
   double RasterizeSeconds() const { return rasterizeSeconds_; }
   size_t RasterCount() const;
   // The (width, height) of every unmirrored raster of `path`, smallest first.
@@ -103,6 +106,7 @@ class SvgCache {
   uint64_t frame_ = 0;
   uint64_t rasterizeCount_ = 0;
   double rasterizeSeconds_ = 0;
+  uint64_t storeLoadCount_ = 0;
 };
 
 // The size an SVG rasterises to at scale 1, read from the width and height of its root

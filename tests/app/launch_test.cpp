@@ -114,7 +114,7 @@ TEST_F(LaunchTest, StartupTraceTimesEveryPhaseUpToTheFirstFrameOnce) {
   for (const char* phase :
        {"options and engine ", "offscreen target ", "store ", "sound device ", "scene MainMenu ",
         "of it sound synthesis ", "first frame's update ", "first frame's draw ",
-        "of it rasterising "})
+        "of it making "})
     EXPECT_THAT(l.output, HasSubstr(phase));
 }
 

@@ -1,0 +1,164 @@
+#include "platform/render/raster_store.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "platform/log.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string g_folder;
+bool g_writeFailed = false;  // logged once for the folder in use
+
+// File layout: magic, key, width, height, SDL pixel format, then width x height pixels of
+// 4 bytes, rows top to bottom, no padding.
+constexpr char kMagic[8] = {'N', 'C', 'R', 'A', 'S', 'T', '1', '\0'};
+struct Header {
+  char magic[8];
+  uint64_t key;
+  uint32_t width;
+  uint32_t height;
+  uint32_t format;
+  uint32_t reserved;
+};
+constexpr uint32_t kMaxSide = 4096;  // SvgCache::kMaxRasterSide
+
+uint64_t Fnv(uint64_t h, const void* data, size_t size) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < size; ++i) {
+    h ^= p[i];
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+}  // namespace
+
+void SetRasterStoreFolder(std::string folder) {
+  g_folder = std::move(folder);
+  g_writeFailed = false;
+}
+
+const std::string& RasterStoreFolder() {
+  return g_folder;
+}
+
+namespace raster_store {
+
+uint64_t Key(std::string_view svg, int bucket, int flips) {
+  const SDL_version* v = IMG_Linked_Version();
+  const int numbers[] = {v ? v->major : 0, v ? v->minor : 0, v ? v->patch : 0, bucket, flips};
+  uint64_t h = Fnv(14695981039346656037ull, kMagic, sizeof kMagic);
+  h = Fnv(h, numbers, sizeof numbers);
+  return Fnv(h, svg.data(), svg.size());
+}
+
+std::string PathOf(uint64_t key) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%016llx.raster", static_cast<unsigned long long>(key));
+  return (fs::path(g_folder) / name).string();
+}
+
+SDL_Surface* Load(uint64_t key) {
+  if (g_folder.empty()) return nullptr;
+  const std::string path = PathOf(key);
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return nullptr;
+  SDL_Surface* surface = nullptr;
+  Header h{};
+  long size = -1;
+  if (std::fread(&h, sizeof h, 1, f) == 1 && std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+  const bool sane = size > 0 && std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 && h.key == key &&
+                    h.width >= 1 && h.height >= 1 && h.width <= kMaxSide && h.height <= kMaxSide &&
+                    SDL_BITSPERPIXEL(h.format) == 32 &&
+                    static_cast<size_t>(size) == sizeof h + size_t{h.width} * h.height * 4 &&
+                    std::fseek(f, sizeof h, SEEK_SET) == 0;
+  if (sane)
+    surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(h.width),
+                                             static_cast<int>(h.height), 32, h.format);
+  const size_t row = size_t{h.width} * 4;
+  // Read straight into the surface: rows of 4-byte pixels have no padding.
+  if (surface && (size_t(surface->pitch) != row ||
+                  std::fread(surface->pixels, row, h.height, f) != h.height)) {
+    SDL_FreeSurface(surface);
+    surface = nullptr;
+  }
+  std::fclose(f);
+  if (surface) {
+    // Used now: the last to be removed when the folder is full.
+    std::error_code ec;
+    fs::last_write_time(path, fs::file_time_type::clock::now(), ec);
+  }
+  return surface;
+}
+
+namespace {
+// Removes the least recently used rasters until at most `keep` are left.
+void Trim(size_t keep) {
+  std::error_code ec;
+  std::vector<std::pair<fs::file_time_type, fs::path>> files;
+  for (const auto& e : fs::directory_iterator(g_folder, ec)) {
+    if (e.path().extension() != ".raster") continue;
+    const auto when = e.last_write_time(ec);
+    if (!ec) files.emplace_back(when, e.path());
+  }
+  if (files.size() <= keep) return;
+  std::sort(files.begin(), files.end());
+  for (size_t i = 0; i + keep < files.size(); ++i) fs::remove(files[i].second, ec);
+}
+}  // namespace
+
+void Save(uint64_t key, SDL_Surface* surface, size_t maxFiles) {
+  if (g_folder.empty() || g_writeFailed || !surface || surface->format->BytesPerPixel != 4 ||
+      surface->w < 1 || surface->h < 1)
+    return;
+  // Kept in the rasteriser's own format: a texture of another pixel format would blend
+  // with other rounding (SDL picks its blitter by format), so the picture would change.
+  std::error_code ec;
+  fs::create_directories(g_folder, ec);
+  const std::string path = PathOf(key);
+  const std::string temp = path + ".tmp" + std::to_string(::getpid());
+  Header h{};
+  std::memcpy(h.magic, kMagic, sizeof kMagic);
+  h.key = key;
+  h.width = static_cast<uint32_t>(surface->w);
+  h.height = static_cast<uint32_t>(surface->h);
+  h.format = surface->format->format;
+  bool ok = false;
+  if (std::FILE* f = std::fopen(temp.c_str(), "wb")) {
+    ok = std::fwrite(&h, sizeof h, 1, f) == 1;
+    const size_t row = size_t{h.width} * 4;
+    for (int y = 0; ok && y < surface->h; ++y)
+      ok = std::fwrite(static_cast<const unsigned char*>(surface->pixels) + y * size_t(surface->pitch),
+                       1, row, f) == row;
+    ok = std::fclose(f) == 0 && ok;
+  }
+  if (ok) {
+    fs::rename(temp, path, ec);
+    ok = !ec;
+  }
+  if (!ok) {
+    fs::remove(temp, ec);
+    g_writeFailed = true;
+    Log::Error("cannot keep rasterised art in " + g_folder +
+               "; it will be rasterised at every launch");
+    return;
+  }
+  Trim(maxFiles);
+}
+
+}  // namespace raster_store
+}  // namespace platform

@@ -1,0 +1,46 @@
+#pragma once
+// Rasterised art kept on disk across launches, so that a launch shows its first screen
+// without rasterising it again (the home screen's 20 pictures cost 30 to 50 ms, the
+// hospital backdrop alone 27 ms). Internal to platform/render: SvgCache asks it before
+// rasterising and hands it what it rasterised.
+//
+// Contract:
+// - Off until the app names a folder (SetRasterStoreFolder); tests and tools keep none.
+// - A stored raster holds the exact pixels the rasteriser made, so a picture drawn from
+//   it is the same, byte for byte. Its key covers the SVG's bytes, the raster size asked
+//   for, the mirroring and the rasteriser's version: a changed file or a new SDL_image
+//   never finds an old raster.
+// - A file that is damaged, cut short or made by something else reads as missing (and is
+//   written anew); a folder that cannot be written is logged once and then left alone.
+// - At most kMaxFiles rasters are kept: writing one more removes the least recently used.
+// - Files are written under a temporary name and renamed into place, so launches that
+//   run at once never read half a file.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct SDL_Surface;
+
+namespace platform {
+
+// The folder rasters are kept in (created when first written); empty keeps none.
+void SetRasterStoreFolder(std::string folder);
+const std::string& RasterStoreFolder();
+
+namespace raster_store {
+
+inline constexpr size_t kMaxFiles = 256;
+
+// The key of the raster of `svg` (the file's bytes) asked for at `bucket` pixels with
+// `flips`.
+uint64_t Key(std::string_view svg, int bucket, int flips);
+// The stored raster, a new 32-bit surface the caller frees; null when there is none.
+SDL_Surface* Load(uint64_t key);
+// Keeps `surface` (32 bits a pixel) under `key`; quietly nothing without a folder.
+void Save(uint64_t key, SDL_Surface* surface, size_t maxFiles = kMaxFiles);
+// The file a key is kept in (tests).
+std::string PathOf(uint64_t key);
+
+}  // namespace raster_store
+}  // namespace platform

@@ -1,0 +1,180 @@
+// Rasterised art kept on disk across launches: the same picture from a kept raster as
+// from a fresh one, damaged files rasterised again and rewritten, the folder's cap, and an
+// unwritable folder that only costs the saving.
+
+#include "platform/render/raster_store.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/render/svg_cache.h"
+#include "tests/platform/render/render_test_support.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RasterStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterRenderComponents();
+    folder_ = fs::path(NC_TEST_BINARY_DIR) /
+              ("raster-store-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder_);
+  }
+  void TearDown() override {
+    SetRasterStoreFolder("");
+    display_.reset();
+    engine_.reset();
+    Screen::SetWindowSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
+    fs::remove_all(folder_);
+  }
+
+  // A launch's first picture: a fresh display drawing the shipped coin, plain and
+  // mirrored (anti-aliased, half-transparent edges, where a change of pixel format or
+  // rounding would show).
+  Image Launch() {
+    display_.reset();
+    engine_.reset();
+    engine_ = std::make_unique<Engine>(EngineConfig{NC_TEST_ASSETS, 1.0f / 60.0f});
+    DisplayConfig dc;
+    dc.headless = true;
+    dc.width = 200;
+    dc.height = 356;
+    display_ = Display::Create(*engine_, dc);
+    EXPECT_NE(display_, nullptr);
+    SceneObject* cam = engine_->CreateObject("Camera");
+    cam->AddComponent<Camera>()->backgroundColor = {0.2f, 0.6f, 0.3f, 1};
+    for (float x : {-1.5f, 1.5f}) {
+      SceneObject* o = engine_->CreateObject("Coin");
+      o->SetPosition({x, 0, 0});
+      o->SetLocalScale({x < 0 ? -1.0f : 1.0f, 1, 1});
+      auto* r = o->AddComponent<SpriteRenderer>();
+      r->sprite = "art/coin.svg";
+      r->size = {2.3f, 2.3f};
+    }
+    return display_->Capture();
+  }
+  SvgCache& Cache() { return display_->Renderer().Svgs(); }
+  std::vector<fs::path> Files() const {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder_, ec)) out.push_back(e.path());
+    return out;
+  }
+
+  fs::path folder_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<Display> display_;
+};
+
+TEST_F(RasterStoreTest, AKeptRasterDrawsTheSamePictureWithoutRasterisingAgain) {
+  const Image fresh = Launch();  // no folder: nothing kept
+  EXPECT_FALSE(fs::exists(folder_));
+
+  SetRasterStoreFolder(folder_.string());
+  const Image first = Launch();
+  EXPECT_EQ(Cache().StoreLoadCount(), 0u);
+  EXPECT_EQ(Files().size(), 2u) << "the coin and its mirror image";
+  const Image second = Launch();
+  EXPECT_EQ(Cache().RasterizeCount(), 2u);
+  EXPECT_EQ(Cache().StoreLoadCount(), 2u) << "both read back, none rasterised";
+
+  EXPECT_EQ(first.rgba, fresh.rgba);
+  EXPECT_EQ(second.rgba, fresh.rgba) << "byte for byte the same picture";
+}
+
+struct Damage {
+  const char* what;
+  std::function<void(const fs::path&)> apply;
+};
+
+TEST_F(RasterStoreTest, ADamagedFileIsRasterisedAgainAndWrittenAnew) {
+  auto rewrite = [](const fs::path& p, size_t at, const std::string& bytes) {
+    std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(at));
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  };
+  const std::vector<Damage> cases = {
+      {"cut short", [](const fs::path& p) { fs::resize_file(p, fs::file_size(p) / 2); }},
+      {"empty", [](const fs::path& p) { fs::resize_file(p, 0); }},
+      {"another program's file", [&](const fs::path& p) { rewrite(p, 0, "PNG\r\n"); }},
+      {"another key inside", [&](const fs::path& p) { rewrite(p, 8, std::string(8, '\x5a')); }},
+      {"a width beyond any raster",
+       [&](const fs::path& p) { rewrite(p, 16, std::string("\xff\xff\xff\x7f", 4)); }},
+  };
+  SetRasterStoreFolder(folder_.string());
+  const Image reference = Launch();
+  for (const Damage& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const fs::path& p : Files()) c.apply(p);
+    const Image again = Launch();
+    EXPECT_EQ(Cache().StoreLoadCount(), 0u);
+    EXPECT_EQ(again.rgba, reference.rgba);
+    Launch();
+    EXPECT_EQ(Cache().StoreLoadCount(), 2u) << "written anew";
+  }
+}
+
+TEST_F(RasterStoreTest, KeysTellApartTheFileTheSizeAndTheMirroring) {
+  const std::string svg = "<svg width=\"10\" height=\"10\"></svg>";
+  const uint64_t key = raster_store::Key(svg, 64, 0);
+  EXPECT_EQ(key, raster_store::Key(svg, 64, 0));
+  EXPECT_NE(key, raster_store::Key(svg + " ", 64, 0));
+  EXPECT_NE(key, raster_store::Key(svg, 68, 0));
+  EXPECT_NE(key, raster_store::Key(svg, 64, SvgCache::kFlipX));
+}
+
+TEST_F(RasterStoreTest, TheFolderKeepsTheMostRecentlyUsedUpToItsCap) {
+  SetRasterStoreFolder(folder_.string());
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(s, nullptr);
+  const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (uint64_t key = 1; key <= 5; ++key) {
+    raster_store::Save(key, s, 3);
+    // A clear order of use, whatever the file system's clock resolution.
+    fs::last_write_time(raster_store::PathOf(key), past + std::chrono::seconds(key));
+    if (key == 2) {
+      // Read again: used after 3, so it outlives 3 when 5 arrives.
+      SDL_Surface* back = raster_store::Load(1);
+      ASSERT_NE(back, nullptr);
+      SDL_FreeSurface(back);
+      fs::last_write_time(raster_store::PathOf(1), past + std::chrono::seconds(10));
+    }
+  }
+  SDL_FreeSurface(s);
+  std::vector<std::string> kept;
+  for (uint64_t key = 1; key <= 5; ++key)
+    if (fs::exists(raster_store::PathOf(key))) kept.push_back(std::to_string(key));
+  EXPECT_EQ(kept, (std::vector<std::string>{"1", "4", "5"}));
+}
+
+TEST_F(RasterStoreTest, AFolderThatCannotBeWrittenIsLoggedOnceAndDrawingGoesOn) {
+  fs::create_directories(folder_);
+  const fs::path blocker = folder_ / "a-file";
+  std::ofstream(blocker) << "not a folder";
+  SetRasterStoreFolder((blocker / "raster-cache").string());
+  LogCapture log;
+  const Image first = Launch();
+  const Image second = Launch();
+  size_t errors = 0;
+  for (const LogLine& l : log.Lines()) errors += l.level == LogLevel::Error ? 1 : 0;
+  EXPECT_EQ(errors, 1u);
+  EXPECT_TRUE(log.ContainsError("cannot keep rasterised art in"));
+  EXPECT_EQ(first.rgba, second.rgba);
+  EXPECT_FALSE(first.Empty());
+}
+
+}  // namespace
+}  // namespace platform
