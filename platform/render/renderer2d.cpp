@@ -351,18 +351,25 @@ void Renderer2D::DrawPieces(const Command& c, const Piece* pieces, size_t count)
     if (!software_) SetSampling(c.texture, false);
     SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
     SDL_SetTextureAlphaMod(c.texture, c.color.a);
-    for (size_t i = 0; i < count; ++i) {
-      const Piece& p = pieces[i];
-      SDL_SetTextureBlendMode(c.texture, blendOf(p));
-      const bool all = p.src.x == 0 && p.src.y == 0 && p.src.w == c.texW && p.src.h == c.texH;
-      if (c.angle != 0) {
-        SDL_RenderCopyExF(renderer_, c.texture, nullptr, &c.rect, c.angle, nullptr,
-                          SDL_FLIP_NONE);
-      } else if (all) {
-        SDL_RenderCopyF(renderer_, c.texture, nullptr, &c.rect);
-      } else {
-        const SDL_FRect dst{p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0};
-        SDL_RenderCopyF(renderer_, c.texture, &p.src, &dst);
+    // Opaque parts first, then the rest (the parts of one copy never overlap): a change
+    // of blend mode makes the software renderer choose its blitter again.
+    for (int pass = 0; pass < 2; ++pass) {
+      for (size_t i = 0; i < count; ++i) {
+        const Piece& p = pieces[i];
+        const SDL_BlendMode blend = blendOf(p);
+        if ((blend == SDL_BLENDMODE_NONE) != (pass == 0)) continue;
+        SDL_SetTextureBlendMode(c.texture, blend);
+        const bool all =
+            p.src.x == 0 && p.src.y == 0 && p.src.w == c.texW && p.src.h == c.texH;
+        if (c.angle != 0) {
+          SDL_RenderCopyExF(renderer_, c.texture, nullptr, &c.rect, c.angle, nullptr,
+                            SDL_FLIP_NONE);
+        } else if (all) {
+          SDL_RenderCopyF(renderer_, c.texture, nullptr, &c.rect);
+        } else {
+          const SDL_FRect dst{p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0};
+          SDL_RenderCopyF(renderer_, c.texture, &p.src, &dst);
+        }
       }
     }
     return;
