@@ -334,8 +334,11 @@ void Display::HandleEvent(const SDL_Event& e) {
           break;
         // A hidden window (a browser tab put in the background, whose visibility change
         // SDL reports so) is out of the player's reach as much as one without focus.
+        // Only while it is still hidden: X11 reports a new window shown, hidden and shown
+        // again as it maps it, and that start must not pause the game.
         case SDL_WINDOWEVENT_HIDDEN:
-          NotifyObservers([](WindowObserver& o) { o.OnFocusLost(); });
+          if (!window_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_HIDDEN) != 0)
+            NotifyObservers([](WindowObserver& o) { o.OnFocusLost(); });
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           NotifyObservers([](WindowObserver& o) { o.OnFocusGained(); });

@@ -1,6 +1,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/render/system.h"
 #include "tests/platform/render/render_test_support.h"
 
@@ -94,6 +96,22 @@ TEST_F(DisplayTest, FocusAndMinimisingAreReportedToObservers) {
   RemoveWindowObserver(&w);
   display->HandleEvent(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
   EXPECT_EQ(w.log, "lost minimised restored gained lost ");
+}
+
+// A window that is shown again by the time its events are handled (X11 shows, hides and
+// shows a new window as it maps it) has not gone out of the player's reach.
+TEST_F(DisplayTest, AHiddenEventOfAWindowShownAgainIsNoFocusLoss) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);  // a window on SDL's dummy video driver
+  DisplayConfig dc;
+  std::string error;
+  std::unique_ptr<Display> window = Display::Create(*engine, dc, &error);
+  ASSERT_NE(window, nullptr) << error;
+  Watcher w;
+  AddWindowObserver(&w);
+  window->HandleEvent(WindowEvent(SDL_WINDOWEVENT_HIDDEN));
+  window->HandleEvent(WindowEvent(SDL_WINDOWEVENT_SHOWN));
+  EXPECT_EQ(w.log, "");
+  RemoveWindowObserver(&w);
 }
 
 TEST_F(DisplayTest, MouseAndFirstFingerAreThePointerInWindowPixels) {
