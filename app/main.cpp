@@ -259,17 +259,18 @@ int main(int argc, char** argv) {
     traced = true;
     trace.Mark("first frame's draw");
     platform::Renderer2D& r = display->Renderer();
-    char detail[160];
+    char detail[256];
     std::snprintf(detail, sizeof detail,
                   "of it making %llu pictures %.1f, %llu of them kept from the last launch, "
-                  "opening %zu font sizes %.1f, rendering %llu strings %.1f",
+                  "opening %zu font sizes %.1f, rendering %llu strings %.1f, %llu of them kept",
                   static_cast<unsigned long long>(r.Svgs().RasterizeCount()),
                   r.Svgs().RasterizeSeconds() * 1e3,
                   static_cast<unsigned long long>(r.Svgs().StoreLoadCount()),
                   r.Texts().FontCount(),
                   r.Texts().FontOpenSeconds() * 1e3,
                   static_cast<unsigned long long>(r.Texts().TexturesMade()),
-                  r.Texts().RenderSeconds() * 1e3);
+                  r.Texts().RenderSeconds() * 1e3,
+                  static_cast<unsigned long long>(r.Texts().StoreLoadCount()));
     trace.Detail(detail);
     traceUpdateEnd.reset();
     Log::Info(trace.Line(app::StartupTrace::MsSinceExec()));

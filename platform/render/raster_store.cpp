@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_ttf.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,6 +65,32 @@ uint64_t Key(std::string_view svg, int bucket, int flips) {
   uint64_t h = Fnv(14695981039346656037ull, kMagic, sizeof kMagic);
   h = Fnv(h, numbers, sizeof numbers);
   return Fnv(h, svg.data(), svg.size());
+}
+
+uint64_t Digest(std::string_view bytes) {
+  // Eight bytes a step: a font file is about 700 KB.
+  uint64_t h = 14695981039346656037ull;
+  size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + i, 8);
+    h = (h ^ word) * 1099511628211ull;
+    h ^= h >> 29;
+  }
+  return Fnv(h, bytes.data() + i, bytes.size() - i);
+}
+
+uint64_t TextKey(uint64_t font, std::string_view text, int sizePx, int wrapWidth, int align) {
+  const SDL_version* v = TTF_Linked_Version();
+  int ft[3] = {0, 0, 0}, hb[3] = {0, 0, 0};
+  TTF_GetFreeTypeVersion(&ft[0], &ft[1], &ft[2]);
+  TTF_GetHarfBuzzVersion(&hb[0], &hb[1], &hb[2]);
+  const int numbers[] = {v ? v->major : 0, v ? v->minor : 0, v ? v->patch : 0, ft[0], ft[1],
+                         ft[2], hb[0], hb[1], hb[2], sizePx, wrapWidth, align};
+  uint64_t h = Fnv(14695981039346656037ull, "text", 4);
+  h = Fnv(h, &font, sizeof font);
+  h = Fnv(h, numbers, sizeof numbers);
+  return Fnv(h, text.data(), text.size());
 }
 
 std::string PathOf(uint64_t key) {

@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "platform/log.h"
+#include "platform/render/raster_store.h"
 
 namespace platform {
 
@@ -89,13 +90,29 @@ const TextCache::Entry& TextCache::Get(std::string_view text, int sizePx, int wr
         const std::string s(text);
         const SDL_Color white{255, 255, 255, 255};
         SDL_Surface* surface = nullptr;
-        if (multiline) {
+        const bool store = !RasterStoreFolder().empty();
+        if (store && fontDigest_ == 0) {
+          size_t size = 0;
+          if (void* bytes = SDL_LoadFile(fontPath_.c_str(), &size)) {
+            fontDigest_ = raster_store::Digest({static_cast<const char*>(bytes), size}) | 1;
+            SDL_free(bytes);
+          }
+        }
+        const bool keep = store && fontDigest_ != 0;
+        const uint64_t storeKey =
+            keep ? raster_store::TextKey(fontDigest_, text, sizePx, wrapWidth, alignKey) : 0;
+        if (keep) surface = raster_store::Load(storeKey);
+        const bool stored = surface != nullptr;
+        if (stored) {
+          ++storeLoadCount_;
+        } else if (multiline) {
           TTF_SetFontWrappedAlign(font, WrappedAlign(align));
           surface = TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), white,
                                                    static_cast<Uint32>(wrapWidth));
         } else {
           surface = TTF_RenderUTF8_Blended(font, s.c_str(), white);
         }
+        if (surface && keep && !stored) raster_store::Save(storeKey, surface);
         if (surface) {
           e.texture = SDL_CreateTextureFromSurface(renderer_, surface);
           ++texturesMade_;

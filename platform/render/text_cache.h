@@ -56,6 +56,8 @@ class TextCache {
   // Font sizes opened, and seconds spent opening them and rendering strings (start-up
   // traces).
   size_t FontCount() const { return fonts_.size(); }
+  // Strings read from the raster store (raster_store.h) instead of rendered.
+  uint64_t StoreLoadCount() const { return storeLoadCount_; }
   double FontOpenSeconds() const { return fontOpenSeconds_; }
   double RenderSeconds() const { return renderSeconds_; }
   // The font file in use; empty when none could be opened yet or at all.
@@ -88,6 +90,9 @@ class TextCache {
   uint64_t frame_ = 0;
   uint64_t texturesMade_ = 0;
   double fontOpenSeconds_ = 0;
+  uint64_t storeLoadCount_ = 0;
+  // Digest of the font file's bytes, for the raster store; 0 until read.
+  uint64_t fontDigest_ = 0;
   double renderSeconds_ = 0;
 };
 

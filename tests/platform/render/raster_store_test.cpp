@@ -1,5 +1,5 @@
-// Rasterised art kept on disk across launches: the same picture from a kept raster as
-// from a fresh one, damaged files rasterised again and rewritten, the folder's cap, and an
+// Rasterised art and rendered strings kept on disk across launches: the same picture from
+// kept rasters as from fresh ones, damaged files rasterised again and rewritten, the folder's cap, and an
 // unwritable folder that only costs the saving.
 
 #include "platform/render/raster_store.h"
@@ -17,12 +17,23 @@
 
 #include "platform/log.h"
 #include "platform/render/svg_cache.h"
+#include "platform/render/text_cache.h"
 #include "tests/platform/render/render_test_support.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Two strings over the art: one line, and one wrapped and centred.
+class Labels final : public OverlayDrawer {
+ public:
+  void DrawOverlay(Renderer2D& r) override {
+    r.DrawText("Best 1250", {10, 10, 180, 40}, {28, {1, 0.9f, 0.4f, 1}, HAlign::Left, VAlign::Top, 0});
+    r.DrawText("Watch a short ad for twenty coins", {10, 250, 180, 90},
+               {18, {1, 1, 1, 1}, HAlign::Center, VAlign::Top, 180});
+  }
+};
 
 class RasterStoreTest : public ::testing::Test {
  protected:
@@ -34,6 +45,7 @@ class RasterStoreTest : public ::testing::Test {
     fs::remove_all(folder_);
   }
   void TearDown() override {
+    RemoveOverlayDrawer(&labels_);
     SetRasterStoreFolder("");
     display_.reset();
     engine_.reset();
@@ -43,8 +55,9 @@ class RasterStoreTest : public ::testing::Test {
 
   // A launch's first picture: a fresh display drawing the shipped coin, plain and
   // mirrored (anti-aliased, half-transparent edges, where a change of pixel format or
-  // rounding would show).
+  // rounding would show), and two strings.
   Image Launch() {
+    AddOverlayDrawer(&labels_);
     display_.reset();
     engine_.reset();
     engine_ = std::make_unique<Engine>(EngineConfig{NC_TEST_ASSETS, 1.0f / 60.0f});
@@ -67,6 +80,7 @@ class RasterStoreTest : public ::testing::Test {
     return display_->Capture();
   }
   SvgCache& Cache() { return display_->Renderer().Svgs(); }
+  uint64_t KeptStrings() { return display_->Renderer().Texts().StoreLoadCount(); }
   std::vector<fs::path> Files() const {
     std::vector<fs::path> out;
     std::error_code ec;
@@ -75,6 +89,7 @@ class RasterStoreTest : public ::testing::Test {
   }
 
   fs::path folder_;
+  Labels labels_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<Display> display_;
 };
@@ -86,10 +101,12 @@ TEST_F(RasterStoreTest, AKeptRasterDrawsTheSamePictureWithoutRasterisingAgain) {
   SetRasterStoreFolder(folder_.string());
   const Image first = Launch();
   EXPECT_EQ(Cache().StoreLoadCount(), 0u);
-  EXPECT_EQ(Files().size(), 2u) << "the coin and its mirror image";
+  EXPECT_EQ(KeptStrings(), 0u);
+  EXPECT_EQ(Files().size(), 4u) << "the coin, its mirror image and the two strings";
   const Image second = Launch();
   EXPECT_EQ(Cache().RasterizeCount(), 2u);
   EXPECT_EQ(Cache().StoreLoadCount(), 2u) << "both read back, none rasterised";
+  EXPECT_EQ(KeptStrings(), 2u);
 
   EXPECT_EQ(first.rgba, fresh.rgba);
   EXPECT_EQ(second.rgba, fresh.rgba) << "byte for byte the same picture";
@@ -120,10 +137,10 @@ TEST_F(RasterStoreTest, ADamagedFileIsRasterisedAgainAndWrittenAnew) {
     SCOPED_TRACE(c.what);
     for (const fs::path& p : Files()) c.apply(p);
     const Image again = Launch();
-    EXPECT_EQ(Cache().StoreLoadCount(), 0u);
+    EXPECT_EQ(Cache().StoreLoadCount() + KeptStrings(), 0u);
     EXPECT_EQ(again.rgba, reference.rgba);
     Launch();
-    EXPECT_EQ(Cache().StoreLoadCount(), 2u) << "written anew";
+    EXPECT_EQ(Cache().StoreLoadCount() + KeptStrings(), 4u) << "written anew";
   }
 }
 
@@ -134,6 +151,16 @@ TEST_F(RasterStoreTest, KeysTellApartTheFileTheSizeAndTheMirroring) {
   EXPECT_NE(key, raster_store::Key(svg + " ", 64, 0));
   EXPECT_NE(key, raster_store::Key(svg, 68, 0));
   EXPECT_NE(key, raster_store::Key(svg, 64, SvgCache::kFlipX));
+
+  const uint64_t font = raster_store::Digest("font bytes");
+  EXPECT_NE(font, raster_store::Digest("font bytez"));
+  const uint64_t text = raster_store::TextKey(font, "Play", 40, 0, 0);
+  EXPECT_EQ(text, raster_store::TextKey(font, "Play", 40, 0, 0));
+  EXPECT_NE(text, raster_store::TextKey(font + 1, "Play", 40, 0, 0));
+  EXPECT_NE(text, raster_store::TextKey(font, "Play!", 40, 0, 0));
+  EXPECT_NE(text, raster_store::TextKey(font, "Play", 41, 0, 0));
+  EXPECT_NE(text, raster_store::TextKey(font, "Play", 40, 200, 0));
+  EXPECT_NE(text, raster_store::TextKey(font, "Play", 40, 0, 1));
 }
 
 TEST_F(RasterStoreTest, TheFolderKeepsTheMostRecentlyUsedUpToItsCap) {
