@@ -36,6 +36,8 @@ struct ComponentHooks {
   bool update = false;
   bool fixedUpdate = false;
   bool lateUpdate = false;
+  // Overrides a trigger hook (assumed where the class is not known).
+  bool triggers = true;
 };
 
 class Component : public Tracked {
@@ -47,6 +49,8 @@ class Component : public Tracked {
   Engine& GetEngine() const;
 
   bool Enabled() const { return enabled_; }
+  // Whether the class overrides a trigger hook (the physics skips those that do not).
+  bool HandlesTriggers() const { return hooks_.triggers; }
   void SetEnabled(bool enabled);
   // Enabled and its object active in the hierarchy.
   bool IsActiveAndEnabled() const;
@@ -114,6 +118,10 @@ ComponentHooks ComponentHooksOf() {
   h.update = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
   h.fixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
   h.lateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+  using TriggerHook = void (Component::*)(BoxCollider2D&);
+  h.triggers = !std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook> ||
+               !std::is_same_v<decltype(&T::OnTriggerStay), TriggerHook> ||
+               !std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook>;
   return h;
 }
 

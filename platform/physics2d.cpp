@@ -185,6 +185,7 @@ struct Physics2D::Impl {
     def.isSensor = c.isTrigger;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c.fixture_ = body->CreateFixture(&def);
+    c.fixtureBody_ = body;
     ++c.fixtureBuilds_;
     if (Body2D* owner = c.attachedTo_) ApplyMass(*owner);
   }
@@ -248,8 +249,7 @@ struct Physics2D::Impl {
         c.poseMatched_ = SamePose(body->GetTransform(), p, angle);
       }
     }
-    const bool ownerChanged =
-        owner != c.attachedTo_ || !c.fixture_ || c.fixture_->GetBody() != body;
+    const bool ownerChanged = owner != c.attachedTo_ || !c.fixture_ || c.fixtureBody_ != body;
     const uint64_t v = c.Object().TransformVersion();
     const uint64_t bv = owner ? owner->Object().TransformVersion() : 0;
     if (!ownerChanged && !c.dirty_ && v == c.syncedVersion_ && bv == c.bodyVersion_) return;
@@ -286,8 +286,10 @@ struct Physics2D::Impl {
       if (!r) continue;
       const auto& comps = r->Components();
       for (size_t i = 0; i < comps.size(); ++i) {
-        if (!hs || !ho || !r->ActiveInHierarchy()) return;
         Component* c = comps[i].get();
+        // A component without trigger hooks would only run the empty defaults.
+        if (!c->HandlesTriggers()) continue;
+        if (!hs || !ho || !r->ActiveInHierarchy()) return;
         if (!c->IsAlive() || !c->IsActiveAndEnabled()) continue;
         if (kind == 0)
           c->OnTriggerEnter(*other);
@@ -316,6 +318,9 @@ struct Physics2D::Impl {
     uint32_t layerBit;
     uint32_t meets;  // the layers its layer collides with
     BoxCollider2D* collider;
+    const b2Body* body;  // the body of its fixture
+    uint32_t order;      // the collider's registration order
+    bool trigger;
     // Same fixture, layer and pose as at the last step's search (and the same matrix).
     bool still;
   };
@@ -329,6 +334,11 @@ struct Physics2D::Impl {
   std::vector<Box> boxes_;
   std::vector<std::pair<float, uint32_t>> low_;  // (minY, index into boxes_), by minY
   std::vector<uint32_t> tall_;                   // indices into boxes_
+  // The colliders of low_ in the order of the last search (a collider leaves it when it
+  // is disabled, so it never holds one that is gone).
+  std::vector<BoxCollider2D*> lowOrder_;
+  std::vector<uint32_t> movedTall_;
+  std::vector<std::pair<float, uint32_t>> movedLow_;
 
   // Whether the boxes of the trigger `t` and of `b` may hold a pair: their layers meet
   // and the boxes overlap.
@@ -342,22 +352,17 @@ struct Physics2D::Impl {
   void TestCandidate(const Box& t, const Box& b) {
     BoxCollider2D* c = t.collider;
     BoxCollider2D* o = b.collider;
-    const b2Body* bodyA = c->fixture_->GetBody();
-    if (o == c || o->fixture_->GetBody() == bodyA) return;
+    const b2Body* bodyA = t.body;
+    if (o == c || b.body == bodyA) return;
     // Two triggers meet once, in the pass of the one registered first.
-    if (o->isTrigger && o->order_ < c->order_) return;
-    const Key key = c->order_ < o->order_ ? Key{c->order_, o->order_} : Key{o->order_, c->order_};
-    // Two colliders that kept fixture, layer and pose since the last step overlap now as
-    // they did then: the exact test is a function of those alone.
-    if (t.still && b.still) {
-      const auto it = std::lower_bound(pairs.begin(), pairs.end(), key,
-                                       [](const KeyedPair& p, const Key& k) { return p.key < k; });
-      if (it == pairs.end() || it->key != key) return;
-    } else if (!b2TestOverlap(c->fixture_->GetShape(), 0, o->fixture_->GetShape(), 0,
-                              bodyA->GetTransform(), o->fixture_->GetBody()->GetTransform())) {
+    if (b.trigger && b.order < t.order) return;
+    // Pairs of two still colliders were carried over from the last step.
+    if (t.still && b.still) return;
+    const Key key = t.order < b.order ? Key{t.order, b.order} : Key{b.order, t.order};
+    if (!b2TestOverlap(c->fixture_->GetShape(), 0, o->fixture_->GetShape(), 0,
+                       bodyA->GetTransform(), b.body->GetTransform()))
       return;
-    }
-    found_.push_back(c->order_ < o->order_ ? KeyedPair{key, {c, o}} : KeyedPair{key, {o, c}});
+    found_.push_back(t.order < b.order ? KeyedPair{key, {c, o}} : KeyedPair{key, {o, c}});
   }
   // The overlapping trigger pairs of this step, in key order (the order in which their
   // calls go out, so that contact order is deterministic). Built in `found_` and swapped
@@ -384,13 +389,15 @@ struct Physics2D::Impl {
       // The fixture's box as the broad phase has it (around the pose before and after
       // the last move), so it holds the shape's current pose with its skin.
       const b2AABB& a = c->fixture_->GetAABB(0);
-      const b2Transform& xf = c->fixture_->GetBody()->GetTransform();
+      const b2Body* body = c->fixtureBody_;
+      const b2Transform& xf = body->GetTransform();
       const int layer = c->Object().Layer();
       const bool still = sameMatrix && c->searched_ + 1 == searches_ &&
                          c->searchedFixture_ == c->fixtureBuilds_ && c->searchedLayer_ == layer &&
                          c->searchedTrigger_ == c->isTrigger &&
                          std::memcmp(c->searchedPose_, &xf, sizeof xf) == 0;
       c->searched_ = searches_;
+      c->stillSearch_ = still ? searches_ : 0;
       c->searchedFixture_ = c->fixtureBuilds_;
       c->searchedLayer_ = layer;
       c->searchedTrigger_ = c->isTrigger;
@@ -402,31 +409,65 @@ struct Physics2D::Impl {
                   1u << layer,
                   layerMask[layer],
                   c,
+                  body,
+                  c->order_,
+                  c->isTrigger,
                   still};
       const auto index = static_cast<uint32_t>(boxes_.size());
       boxes_.push_back(b);
       if (!(b.maxY - b.minY <= kTallBox)) {
         tall_.push_back(index);
       } else {
-        low_.push_back({b.minY, index});
+        c->boxIndex_ = index;
+        c->lowSearch_ = searches_;
         lowHeight = std::max(lowHeight, b.maxY - b.minY);
       }
     }
-    // Registration order climbs with the generator, so this is nearly sorted already.
+    // The low boxes in last step's order by height (things move little from one step to
+    // the next), then the new ones; so the sort below has little left to do.
+    for (BoxCollider2D* c : lowOrder_) {
+      if (c->lowSearch_ != searches_) continue;
+      low_.push_back({boxes_[c->boxIndex_].minY, c->boxIndex_});
+      c->lowSearch_ = 0;
+    }
+    for (const Box& b : boxes_) {
+      if (b.collider->lowSearch_ != searches_) continue;
+      low_.push_back({b.minY, b.collider->boxIndex_});
+      b.collider->lowSearch_ = 0;
+    }
     for (size_t i = 1; i < low_.size(); ++i)
       for (size_t j = i; j > 0 && low_[j].first < low_[j - 1].first; --j)
         std::swap(low_[j], low_[j - 1]);
+    lowOrder_.clear();
+    for (const auto& e : low_) lowOrder_.push_back(boxes_[e.second].collider);
+    // The boxes that moved (or changed) since the last search, in the same two groups.
+    movedTall_.clear();
+    movedLow_.clear();
+    for (const uint32_t i : tall_)
+      if (!boxes_[i].still) movedTall_.push_back(i);
+    for (const auto& e : low_)
+      if (!boxes_[e.second].still) movedLow_.push_back(e);
+    // Two colliders that kept fixture, layer and pose since the last step overlap now as
+    // they did then (the exact test is a function of those alone): such pairs carry over,
+    // and a trigger that kept still looks only at the boxes that moved.
+    for (const KeyedPair& p : pairs) {
+      const BoxCollider2D* a = p.pair.a.Get();
+      const BoxCollider2D* b = p.pair.b.Get();
+      if (a && b && a->stillSearch_ == searches_ && b->stillSearch_ == searches_)
+        found_.push_back(p);
+    }
     for (const Box& t : boxes_) {
-      BoxCollider2D* c = t.collider;
-      if (!c->isTrigger) continue;
-      for (const uint32_t i : tall_)
+      if (!t.trigger) continue;
+      const auto& tall = t.still ? movedTall_ : tall_;
+      const auto& low = t.still ? movedLow_ : low_;
+      for (const uint32_t i : tall)
         if (MayMeet(t, boxes_[i])) TestCandidate(t, boxes_[i]);
       // Boxes no taller than lowHeight that reach up to the trigger's bottom start above
       // t.minY - lowHeight.
       const float from = t.minY - lowHeight;
-      auto it = std::partition_point(low_.begin(), low_.end(),
+      auto it = std::partition_point(low.begin(), low.end(),
                                      [from](const auto& e) { return e.first < from; });
-      for (; it != low_.end() && it->first <= t.maxY; ++it)
+      for (; it != low.end() && it->first <= t.maxY; ++it)
         if (MayMeet(t, boxes_[it->second])) TestCandidate(t, boxes_[it->second]);
     }
     const auto byKey = [](const KeyedPair& x, const KeyedPair& y) { return x.key < y.key; };
@@ -660,6 +701,7 @@ void BoxCollider2D::OnDisable() {
   Physics2D::Impl& m = *GetEngine().Physics().impl_;
   m.DropFixture(*this);
   std::erase(m.colliders, this);
+  std::erase(m.lowOrder_, this);
 }
 
 void BoxCollider2D::SetTrigger(bool trigger) {

@@ -154,9 +154,10 @@ class BoxCollider2D final : public Component {
   friend class Physics2D;
   friend class Body2D;
   b2Fixture* fixture_ = nullptr;
-  b2Body* ownBody_ = nullptr;     // the static body of a collider without Body2D
-  Body2D* attachedTo_ = nullptr;  // valid while fixture_ belongs to its body
-  Vec2 localVerts_[4]{};          // the box in its body's frame, as built
+  b2Body* fixtureBody_ = nullptr;  // the body fixture_ was made on
+  b2Body* ownBody_ = nullptr;      // the static body of a collider without Body2D
+  Body2D* attachedTo_ = nullptr;   // valid while fixture_ belongs to its body
+  Vec2 localVerts_[4]{};           // the box in its body's frame, as built
   uint64_t syncedVersion_ = 0;
   uint64_t bodyVersion_ = 0;
   uint64_t poseVersion_ = 0;  // object transform version the own body was last matched to
@@ -173,6 +174,9 @@ class BoxCollider2D final : public Component {
   bool searchedTrigger_ = false;
   uint64_t searched_ = 0;
   float searchedPose_[4]{};  // the body's b2Transform, bit for bit
+  uint32_t boxIndex_ = 0;    // in the search's boxes, while lowSearch_ is that search
+  uint64_t lowSearch_ = 0;
+  uint64_t stillSearch_ = 0;  // the search that found it still, see FindTriggers
 };
 
 }  // namespace platform
