@@ -231,7 +231,11 @@ async function test(base) {
     if (!(loudest > 0.01)) throw new Error(`the run made no sound (loudest sample ${loudest})`);
 
     step('a seeded autoplay run to its end stores the best score');
-    const ended = waitForLine(page, /^run: seed=7 /, 120000);
+    // The page plays in real time and its frame times vary, so the run's length does too
+    // (runs of this seed have lasted from under a minute to over two on a busy machine).
+    const ended = waitForLine(page, /^run: seed=7 /, 300000).catch(() => {
+      throw new Error('the seeded autoplay run did not end within 5 minutes');
+    });
     await page.goto(base + '?autoplay&seed=7&runs=1');
     const summary = (await ended).text();
     const best = Number((/ best=(\d+)/.exec(summary) || [])[1]);
