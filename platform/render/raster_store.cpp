@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fnv.h"
 #include "platform/log.h"
 
 namespace platform {
@@ -37,15 +38,6 @@ struct Header {
 };
 constexpr uint32_t kMaxSide = 4096;  // SvgCache::kMaxRasterSide
 
-uint64_t Fnv(uint64_t h, const void* data, size_t size) {
-  const auto* p = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < size; ++i) {
-    h ^= p[i];
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
 }  // namespace
 
 void SetRasterStoreFolder(std::string folder) {
@@ -62,22 +54,22 @@ namespace raster_store {
 uint64_t Key(std::string_view svg, int bucket, int flips) {
   const SDL_version* v = IMG_Linked_Version();
   const int numbers[] = {v ? v->major : 0, v ? v->minor : 0, v ? v->patch : 0, bucket, flips};
-  uint64_t h = Fnv(14695981039346656037ull, kMagic, sizeof kMagic);
-  h = Fnv(h, numbers, sizeof numbers);
-  return Fnv(h, svg.data(), svg.size());
+  uint64_t h = Fnv1a(kFnvOffset, kMagic, sizeof kMagic);
+  h = Fnv1a(h, numbers, sizeof numbers);
+  return Fnv1a(h, svg.data(), svg.size());
 }
 
 uint64_t Digest(std::string_view bytes) {
   // Eight bytes a step: a font file is about 700 KB.
-  uint64_t h = 14695981039346656037ull;
+  uint64_t h = kFnvOffset;
   size_t i = 0;
   for (; i + 8 <= bytes.size(); i += 8) {
     uint64_t word = 0;
     std::memcpy(&word, bytes.data() + i, 8);
-    h = (h ^ word) * 1099511628211ull;
+    h = (h ^ word) * kFnvPrime;
     h ^= h >> 29;
   }
-  return Fnv(h, bytes.data() + i, bytes.size() - i);
+  return Fnv1a(h, bytes.data() + i, bytes.size() - i);
 }
 
 uint64_t TextKey(uint64_t font, std::string_view text, int sizePx, int wrapWidth, int align) {
@@ -87,10 +79,10 @@ uint64_t TextKey(uint64_t font, std::string_view text, int sizePx, int wrapWidth
   TTF_GetHarfBuzzVersion(&hb[0], &hb[1], &hb[2]);
   const int numbers[] = {v ? v->major : 0, v ? v->minor : 0, v ? v->patch : 0, ft[0], ft[1],
                          ft[2], hb[0], hb[1], hb[2], sizePx, wrapWidth, align};
-  uint64_t h = Fnv(14695981039346656037ull, "text", 4);
-  h = Fnv(h, &font, sizeof font);
-  h = Fnv(h, numbers, sizeof numbers);
-  return Fnv(h, text.data(), text.size());
+  uint64_t h = Fnv1a(kFnvOffset, "text", 4);
+  h = Fnv1a(h, &font, sizeof font);
+  h = Fnv1a(h, numbers, sizeof numbers);
+  return Fnv1a(h, text.data(), text.size());
 }
 
 std::string PathOf(uint64_t key) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/fnv.h"
 #include "platform/render/svg_cache.h"
 #include "platform/render/text_cache.h"
 
@@ -25,8 +26,7 @@ SDL_BlendMode BlendFor(SDL_Color c, bool opaqueArt) {
 }
 
 void Fold(uint64_t& h, const void* data, size_t n) {
-  const auto* p = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  h = Fnv1a(h, data, n);
 }
 template <class T>
 void Fold(uint64_t& h, const T& v) {
@@ -456,25 +456,17 @@ void Renderer2D::SetRecording(bool on) {
 }
 
 uint64_t Renderer2D::RecordedDigest() const {
-  uint64_t h = 14695981039346656037ull;
+  uint64_t h = kFnvOffset;
   Fold(h, svgs_->RasterizeCount());
   Fold(h, texts_->TexturesMade());
   for (const Command& c : commands_) {
     Fold(h, c.kind);
-    Fold(h, c.color.r);
-    Fold(h, c.color.g);
-    Fold(h, c.color.b);
-    Fold(h, c.color.a);
+    // Colour and rectangles are folded whole: their members lie packed, in order.
+    Fold(h, c.color);
     Fold(h, c.blend);
     Fold(h, c.texture);
-    Fold(h, c.rect.x);
-    Fold(h, c.rect.y);
-    Fold(h, c.rect.w);
-    Fold(h, c.rect.h);
-    Fold(h, c.area.x);
-    Fold(h, c.area.y);
-    Fold(h, c.area.w);
-    Fold(h, c.area.h);
+    Fold(h, c.rect);
+    Fold(h, c.area);
     Fold(h, c.hasArea);
     Fold(h, c.angle);
     Fold(h, c.points);
