@@ -22,6 +22,7 @@
 #include "core/game_types.h"
 #include "meta/game_scenes_manager.h"
 #include "platform/ads/ad_overlay.h"
+#include "platform/ads/ads_ticker.h"
 #include "platform/ads/house_ads.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_source_component.h"
@@ -47,15 +48,6 @@ constexpr double kDefaultHeadlessSeconds = 10.0;
 // An autoplay run without a bound ends at the character's death; this caps a run that
 // never dies (game time).
 constexpr double kAutoplayCapSeconds = 3600.0;
-
-// Feeds the ads service the run's unscaled clock at the start of every frame, so that
-// ad results reach the game at a fixed point of the main loop.
-class AdsTicker final : public platform::FrameListener {
- public:
-  void OnInput(platform::Engine& e) override {
-    platform::AdsService::Current().Tick(e.GetTime().unscaledTime);
-  }
-};
 
 // Marks the end of the engine's update in the first traced frames: registered before the
 // Display, its OnDraw runs just before the Display draws.
@@ -216,7 +208,7 @@ int main(int argc, char** argv) {
   // death menu finds it ready wherever the player came from.
   if (ads.IsSupported())
     ads.Initialize(Vantorel::Constants::GAME_AD_ID(), Vantorel::Constants::AD_IS_TEST());
-  AdsTicker adsTicker;
+  platform::AdsTicker adsTicker;
   engine.AddFrameListener(&adsTicker);
   platform::AdOverlay adOverlay(engine, ads);
   // Declared last, so it runs first on every way out: the scene goes while the store,

@@ -27,6 +27,7 @@
 #include "core/game_types.h"
 #include "meta/game_scenes_manager.h"
 #include "platform/ads/ad_overlay.h"
+#include "platform/ads/ads_ticker.h"
 #include "platform/ads/house_ads.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_source_component.h"
@@ -49,13 +50,6 @@ namespace web = platform::web;
 
 constexpr const char* kAssets = "/assets";
 constexpr const char* kDefaultScene = "MainMenu";
-
-class AdsTicker final : public platform::FrameListener {
- public:
-  void OnInput(platform::Engine& e) override {
-    platform::AdsService::Current().Tick(e.GetTime().unscaledTime);
-  }
-};
 
 // Logs every scene the game loads: the page's test knows from it that a tap started a run.
 class SceneLogger final : public platform::FrameListener {
@@ -95,7 +89,7 @@ struct WebGame {
   platform::SyncedStore store;
   std::unique_ptr<platform::AudioSystem> audio;
   platform::HouseAds ads;
-  AdsTicker adsTicker;
+  platform::AdsTicker adsTicker;
   SceneLogger sceneLogger;
   std::unique_ptr<platform::AdOverlay> adOverlay;
   std::unique_ptr<web::DeviceMotionInput> motion;
