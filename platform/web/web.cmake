@@ -3,7 +3,8 @@
 # libraries are the same; what differs is here, in platform/web/ and in app/web_main.cpp.
 #
 # NC_WEB_DEPS: the prefix where scripts/install-web-deps installed the static SDL2,
-# SDL2_image, SDL2_ttf, SDL2_mixer, freetype, Box2D and nlohmann-json builds.
+# SDL2_image, SDL2_ttf, SDL2_mixer, freetype and nlohmann-json builds (Box2D is built
+# from third_party/box2d, as on the desktop).
 
 set(NC_WEB_DEPS "" CACHE PATH "Prefix of the browser build's libraries (scripts/install-web-deps)")
 if(NOT NC_WEB_DEPS)
@@ -13,7 +14,7 @@ list(PREPEND CMAKE_PREFIX_PATH "${NC_WEB_DEPS}")
 list(PREPEND CMAKE_FIND_ROOT_PATH "${NC_WEB_DEPS}")
 # The tool chain's own folder holds an SDL2 config that pulls in its downloadable port;
 # each library is named where install-web-deps put it.
-foreach(_p SDL2 SDL2_image SDL2_ttf SDL2_mixer box2d freetype)
+foreach(_p SDL2 SDL2_image SDL2_ttf SDL2_mixer freetype)
   set(${_p}_DIR "${NC_WEB_DEPS}/lib/cmake/${_p}" CACHE PATH "" FORCE)
 endforeach()
 set(nlohmann_json_DIR "${NC_WEB_DEPS}/share/cmake/nlohmann_json" CACHE PATH "" FORCE)
