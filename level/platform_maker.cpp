@@ -233,15 +233,22 @@ void PlatformMaker::AddBorder(Border* border) {
   borders.emplace_back(border);
 }
 
+// The live border furthest left or right. Of borders at the same x, the right one is the
+// first listed and the left one the last listed (the order a stable sort by x, right to
+// left, would give). Called every frame by the autopilot, so it allocates nothing.
 Border* PlatformMaker::GetBorder(bool getLeft) const {
-  std::vector<Border*> live;
-  for (const auto& b : borders)
-    if (b) live.push_back(b.Get());
-  if (live.empty()) return nullptr;
-  std::stable_sort(live.begin(), live.end(), [](const Border* a, const Border* b) {
-    return a->Object().Position().x > b->Object().Position().x;
-  });
-  return getLeft ? live.back() : live.front();
+  Border* best = nullptr;
+  float bestX = 0;
+  for (const auto& h : borders) {
+    Border* b = h.Get();
+    if (!b) continue;
+    const float x = b->Object().Position().x;
+    if (!best || (getLeft ? x <= bestX : x > bestX)) {
+      best = b;
+      bestX = x;
+    }
+  }
+  return best;
 }
 
 void TriggerDestroyer::OnTriggerEnter(platform::BoxCollider2D& other) {
