@@ -36,8 +36,11 @@ struct ComponentHooks {
   bool update = false;
   bool fixedUpdate = false;
   bool lateUpdate = false;
-  // Overrides a trigger hook (assumed where the class is not known).
-  bool triggers = true;
+  // Overrides OnTriggerEnter, OnTriggerStay, OnTriggerExit (assumed where the class is
+  // not known).
+  bool triggerEnter = true;
+  bool triggerStay = true;
+  bool triggerExit = true;
 };
 
 class Component : public Tracked {
@@ -49,8 +52,11 @@ class Component : public Tracked {
   Engine& GetEngine() const;
 
   bool Enabled() const { return enabled_; }
-  // Whether the class overrides a trigger hook (the physics skips those that do not).
-  bool HandlesTriggers() const { return hooks_.triggers; }
+  // Whether the class overrides OnTriggerEnter (kind 0), OnTriggerStay (1) or
+  // OnTriggerExit (2); the physics skips the calls that would run the empty defaults.
+  bool HandlesTrigger(int kind) const {
+    return kind == 0 ? hooks_.triggerEnter : kind == 1 ? hooks_.triggerStay : hooks_.triggerExit;
+  }
   void SetEnabled(bool enabled);
   // Enabled and its object active in the hierarchy.
   bool IsActiveAndEnabled() const;
@@ -119,9 +125,9 @@ ComponentHooks ComponentHooksOf() {
   h.fixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
   h.lateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
   using TriggerHook = void (Component::*)(BoxCollider2D&);
-  h.triggers = !std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook> ||
-               !std::is_same_v<decltype(&T::OnTriggerStay), TriggerHook> ||
-               !std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook>;
+  h.triggerEnter = !std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook>;
+  h.triggerStay = !std::is_same_v<decltype(&T::OnTriggerStay), TriggerHook>;
+  h.triggerExit = !std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook>;
   return h;
 }
 

@@ -125,7 +125,10 @@ struct Physics2D::Impl {
     if (v == b.syncedVersion_) return;
     const b2Vec2 p = SafePoint(o.Position());
     const float angle = SafeAngle(o.WorldAngleZ() * kDegToRad);
-    if (!SamePose(b.body_->GetTransform(), p, angle)) b.body_->SetTransform(p, angle);
+    if (!SamePose(b.body_->GetTransform(), p, angle)) {
+      b.body_->SetTransform(p, angle);
+      TouchBody(*b.body_);
+    }
     b.syncedVersion_ = v;
   }
 
@@ -187,6 +190,7 @@ struct Physics2D::Impl {
     c.fixture_ = body->CreateFixture(&def);
     c.fixtureBody_ = body;
     ++c.fixtureBuilds_;
+    Touch(c);
     if (Body2D* owner = c.attachedTo_) ApplyMass(*owner);
   }
 
@@ -244,7 +248,10 @@ struct Physics2D::Impl {
       if (fresh || !c.poseMatched_ || v != c.poseVersion_) {
         const b2Vec2 p = SafePoint(c.Object().Position());
         const float angle = SafeAngle(c.Object().WorldAngleZ() * kDegToRad);
-        if (!SamePose(body->GetTransform(), p, angle)) body->SetTransform(p, angle);
+        if (!SamePose(body->GetTransform(), p, angle)) {
+          body->SetTransform(p, angle);
+          Touch(c);
+        }
         c.poseVersion_ = v;
         c.poseMatched_ = SamePose(body->GetTransform(), p, angle);
       }
@@ -283,12 +290,12 @@ struct Physics2D::Impl {
     if (self->attachedTo_ && &self->attachedTo_->Object() != receivers[0])
       receivers[1] = &self->attachedTo_->Object();
     for (SceneObject* r : receivers) {
-      if (!r) continue;
+      if (!r || !r->HasTriggerHook(kind)) continue;
       const auto& comps = r->Components();
       for (size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i].get();
-        // A component without trigger hooks would only run the empty defaults.
-        if (!c->HandlesTriggers()) continue;
+        // A component without this hook would only run the empty default.
+        if (!c->HandlesTrigger(kind)) continue;
         if (!hs || !ho || !r->ActiveInHierarchy()) return;
         if (!c->IsAlive() || !c->IsActiveAndEnabled()) continue;
         if (kind == 0)
@@ -312,7 +319,9 @@ struct Physics2D::Impl {
     Deliver(kind, b, a, p.b, p.a);
   }
 
-  // A collider's broad-phase box, grown by kCandidateMargin, with its layer's bit.
+  // A collider's broad-phase box, grown by kCandidateMargin, with its layer's bit, and
+  // what it was made from. One per enabled collider, kept from step to step in
+  // boxes_[collider.slot_]; remade only for the colliders listed in touched_.
   struct Box {
     float minX, minY, maxX, maxY;
     uint32_t layerBit;
@@ -321,8 +330,13 @@ struct Physics2D::Impl {
     const b2Body* body;  // the body of its fixture
     uint32_t order;      // the collider's registration order
     bool trigger;
+    bool valid;  // the collider had a fixture when the box was made
     // Same fixture, layer and pose as at the last step's search (and the same matrix).
     bool still;
+    bool fresh;  // made for the first time at this search
+    uint32_t fixtureBuild;
+    int layer;
+    float pose[4];  // the body's b2Transform, bit for bit
   };
   // Boxes overlapping within this margin are handed to the exact test. Box2D's test counts
   // shapes as touching up to a hair apart (and its boxes hold the shapes' skins), so the
@@ -331,14 +345,84 @@ struct Physics2D::Impl {
   // Boxes taller than this (wrap borders, regions) are checked by every trigger; the
   // others are found through their sorted bottoms.
   static constexpr float kTallBox = 2.5f;
-  std::vector<Box> boxes_;
-  std::vector<std::pair<float, uint32_t>> low_;  // (minY, index into boxes_), by minY
-  std::vector<uint32_t> tall_;                   // indices into boxes_
-  // The colliders of low_ in the order of the last search (a collider leaves it when it
-  // is disabled, so it never holds one that is gone).
-  std::vector<BoxCollider2D*> lowOrder_;
+  std::vector<Box> boxes_;                       // by slot
+  std::vector<BoxCollider2D*> touched_;          // colliders whose box must be remade
+  // (minY, slot) of the valid low boxes, by minY. Kept from step to step (things move
+  // little from one step to the next), so that its sort has little to do.
+  std::vector<std::pair<float, uint32_t>> low_;
+  std::vector<uint32_t> tall_;                   // slots
   std::vector<uint32_t> movedTall_;
   std::vector<std::pair<float, uint32_t>> movedLow_;
+
+  // Lists the collider for the next search: its fixture, its body's pose or its box may
+  // have changed. Everything that changes one of those calls it (a fixture built or
+  // dropped, a body placed by code, a body the solver moves, a layer or the matrix).
+  void Touch(BoxCollider2D& c) {
+    if (c.touchedFor_ == searches_ + 1) return;
+    c.touchedFor_ = searches_ + 1;
+    touched_.push_back(&c);
+  }
+  void TouchBody(b2Body& body) {
+    for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) Touch(*ColliderOf(f));
+  }
+  void AddBox(BoxCollider2D& c) {
+    c.slot_ = static_cast<uint32_t>(boxes_.size());
+    Box b{};
+    b.collider = &c;
+    b.fresh = true;
+    boxes_.push_back(b);
+    Touch(c);
+  }
+  void RemoveBox(BoxCollider2D& c) {
+    const uint32_t slot = c.slot_;
+    if (slot >= boxes_.size() || boxes_[slot].collider != &c) return;
+    const auto last = static_cast<uint32_t>(boxes_.size() - 1);
+    std::erase_if(low_, [slot](const auto& e) { return e.second == slot; });
+    for (auto& e : low_)
+      if (e.second == last) e.second = slot;
+    boxes_[slot] = boxes_.back();
+    boxes_[slot].collider->slot_ = slot;
+    boxes_.pop_back();
+    std::erase(touched_, &c);
+    c.touchedFor_ = 0;
+  }
+  // Remakes the box of a touched collider from its fixture, body and object.
+  void RemakeBox(BoxCollider2D& c, bool sameMatrix) {
+    const uint32_t slot = c.slot_;
+    Box& b = boxes_[slot];
+    const bool wasLow = b.valid && !(b.maxY - b.minY > kTallBox);
+    if (!c.fixture_) {
+      b.valid = false;
+      if (wasLow) std::erase_if(low_, [slot](const auto& e) { return e.second == slot; });
+      return;
+    }
+    // The fixture's box as the broad phase has it (around the pose before and after
+    // the last move), so it holds the shape's current pose with its skin.
+    const b2AABB& a = c.fixture_->GetAABB(0);
+    const b2Body* body = c.fixtureBody_;
+    const b2Transform& xf = body->GetTransform();
+    const int layer = c.Object().Layer();
+    b.still = sameMatrix && !b.fresh && b.valid && b.fixtureBuild == c.fixtureBuilds_ &&
+              b.layer == layer && b.trigger == c.isTrigger &&
+              std::memcmp(b.pose, &xf, sizeof xf) == 0;
+    b.fresh = false;
+    b.valid = true;
+    b.fixtureBuild = c.fixtureBuilds_;
+    b.layer = layer;
+    std::memcpy(b.pose, &xf, sizeof xf);
+    b.minX = a.lowerBound.x - kCandidateMargin;
+    b.minY = a.lowerBound.y - kCandidateMargin;
+    b.maxX = a.upperBound.x + kCandidateMargin;
+    b.maxY = a.upperBound.y + kCandidateMargin;
+    b.layerBit = 1u << layer;
+    b.meets = layerMask[layer];
+    b.body = body;
+    b.order = c.order_;
+    b.trigger = c.isTrigger;
+    const bool isLow = !(b.maxY - b.minY > kTallBox);
+    if (isLow && !wasLow) low_.push_back({b.minY, slot});
+    if (!isLow && wasLow) std::erase_if(low_, [slot](const auto& e) { return e.second == slot; });
+  }
 
   // Whether the boxes of the trigger `t` and of `b` may hold a pair: their layers meet
   // and the boxes overlap.
@@ -375,71 +459,36 @@ struct Physics2D::Impl {
   // anything else. A pair is decided by Box2D's exact overlap test as before, with the
   // trigger that reports it (the lower registration order of two triggers) as the
   // test's first shape.
+  //
+  // Most colliders stand still from one step to the next: their boxes are kept, and only
+  // the touched ones are made again (the others would come out bit for bit the same).
   void FindTriggers() {
     found_.clear();
-    boxes_.clear();
-    low_.clear();
-    tall_.clear();
-    float lowHeight = 0;
-    ++searches_;
     const bool sameMatrix = matrixVersion_ == searchedMatrix_;
     searchedMatrix_ = matrixVersion_;
-    for (BoxCollider2D* c : colliders) {
-      if (!c->fixture_) continue;
-      // The fixture's box as the broad phase has it (around the pose before and after
-      // the last move), so it holds the shape's current pose with its skin.
-      const b2AABB& a = c->fixture_->GetAABB(0);
-      const b2Body* body = c->fixtureBody_;
-      const b2Transform& xf = body->GetTransform();
-      const int layer = c->Object().Layer();
-      const bool still = sameMatrix && c->searched_ + 1 == searches_ &&
-                         c->searchedFixture_ == c->fixtureBuilds_ && c->searchedLayer_ == layer &&
-                         c->searchedTrigger_ == c->isTrigger &&
-                         std::memcmp(c->searchedPose_, &xf, sizeof xf) == 0;
-      c->searched_ = searches_;
-      c->stillSearch_ = still ? searches_ : 0;
-      c->searchedFixture_ = c->fixtureBuilds_;
-      c->searchedLayer_ = layer;
-      c->searchedTrigger_ = c->isTrigger;
-      std::memcpy(c->searchedPose_, &xf, sizeof xf);
-      const Box b{a.lowerBound.x - kCandidateMargin,
-                  a.lowerBound.y - kCandidateMargin,
-                  a.upperBound.x + kCandidateMargin,
-                  a.upperBound.y + kCandidateMargin,
-                  1u << layer,
-                  layerMask[layer],
-                  c,
-                  body,
-                  c->order_,
-                  c->isTrigger,
-                  still};
-      const auto index = static_cast<uint32_t>(boxes_.size());
-      boxes_.push_back(b);
-      if (!(b.maxY - b.minY <= kTallBox)) {
-        tall_.push_back(index);
-      } else {
-        c->boxIndex_ = index;
-        c->lowSearch_ = searches_;
-        lowHeight = std::max(lowHeight, b.maxY - b.minY);
-      }
+    const uint64_t layers = SceneObject::LayerEpoch();
+    if (!sameMatrix || layers != searchedLayers_) {
+      for (Box& b : boxes_) Touch(*b.collider);
+      searchedLayers_ = layers;
     }
-    // The low boxes in last step's order by height (things move little from one step to
-    // the next), then the new ones; so the sort below has little left to do.
-    for (BoxCollider2D* c : lowOrder_) {
-      if (c->lowSearch_ != searches_) continue;
-      low_.push_back({boxes_[c->boxIndex_].minY, c->boxIndex_});
-      c->lowSearch_ = 0;
-    }
-    for (const Box& b : boxes_) {
-      if (b.collider->lowSearch_ != searches_) continue;
-      low_.push_back({b.minY, b.collider->boxIndex_});
-      b.collider->lowSearch_ = 0;
+    for (Box& b : boxes_) b.still = true;
+    for (BoxCollider2D* c : touched_) RemakeBox(*c, sameMatrix);
+    touched_.clear();
+    // From here on a touch is for the next search.
+    ++searches_;
+    // The low boxes, in last step's order by height, then sorted again.
+    float lowHeight = 0;
+    for (auto& e : low_) {
+      const Box& b = boxes_[e.second];
+      e.first = b.minY;
+      lowHeight = std::max(lowHeight, b.maxY - b.minY);
     }
     for (size_t i = 1; i < low_.size(); ++i)
       for (size_t j = i; j > 0 && low_[j].first < low_[j - 1].first; --j)
         std::swap(low_[j], low_[j - 1]);
-    lowOrder_.clear();
-    for (const auto& e : low_) lowOrder_.push_back(boxes_[e.second].collider);
+    tall_.clear();
+    for (uint32_t i = 0; i < boxes_.size(); ++i)
+      if (boxes_[i].valid && boxes_[i].maxY - boxes_[i].minY > kTallBox) tall_.push_back(i);
     // The boxes that moved (or changed) since the last search, in the same two groups.
     movedTall_.clear();
     movedLow_.clear();
@@ -453,11 +502,10 @@ struct Physics2D::Impl {
     for (const KeyedPair& p : pairs) {
       const BoxCollider2D* a = p.pair.a.Get();
       const BoxCollider2D* b = p.pair.b.Get();
-      if (a && b && a->stillSearch_ == searches_ && b->stillSearch_ == searches_)
-        found_.push_back(p);
+      if (a && b && StillBox(*a) && StillBox(*b)) found_.push_back(p);
     }
     for (const Box& t : boxes_) {
-      if (!t.trigger) continue;
+      if (!t.trigger || !t.valid) continue;
       const auto& tall = t.still ? movedTall_ : tall_;
       const auto& low = t.still ? movedLow_ : low_;
       for (const uint32_t i : tall)
@@ -504,6 +552,13 @@ struct Physics2D::Impl {
   uint64_t searches_ = 0;        // trigger searches so far
   uint64_t matrixVersion_ = 0;   // bumped by every change of the collision matrix
   uint64_t searchedMatrix_ = 0;  // matrixVersion_ at the last search
+  uint64_t searchedLayers_ = 0;  // SceneObject::LayerEpoch() at the last search
+
+  // Whether the collider's box is one of this search's and kept still since the last.
+  bool StillBox(const BoxCollider2D& c) const {
+    return c.slot_ < boxes_.size() && boxes_[c.slot_].collider == &c && boxes_[c.slot_].valid &&
+           boxes_[c.slot_].still;
+  }
 };
 
 Physics2D::Physics2D() : impl_(std::make_unique<Impl>()) {}
@@ -559,6 +614,8 @@ void Physics2D::Step(float dt) {
       }
     }
     b->syncedVersion_ = o.TransformVersion();
+    // The solver may have moved it: its colliders' boxes are made again.
+    m.TouchBody(*b->body_);
   }
   m.FindTriggers();
 }
@@ -624,6 +681,7 @@ void Body2D::OnDisable() {
     for (BoxCollider2D* c : m.colliders) {
       if (c->attachedTo_ == this) {
         c->fixture_ = nullptr;  // dies with the body
+        m.Touch(*c);
         c->attachedTo_ = nullptr;
         c->dirty_ = true;
       }
@@ -639,6 +697,7 @@ void Body2D::SetType(BodyType type) {
   bodyType = type;
   if (!body_) return;
   body_->SetType(ToB2(type));
+  GetEngine().Physics().impl_->TouchBody(*body_);
   body_->SetAwake(true);
   GetEngine().Physics().impl_->ApplyMass(*this);
 }
@@ -693,6 +752,7 @@ void BoxCollider2D::OnEnable() {
   if (order_ == 0) order_ = g_nextColliderOrder++;
   dirty_ = true;
   m.colliders.push_back(this);
+  m.AddBox(*this);
   // Found at once, so that a collider made during a frame is solid for the next step.
   m.SyncCollider(*this);
 }
@@ -701,7 +761,7 @@ void BoxCollider2D::OnDisable() {
   Physics2D::Impl& m = *GetEngine().Physics().impl_;
   m.DropFixture(*this);
   std::erase(m.colliders, this);
-  std::erase(m.lowOrder_, this);
+  m.RemoveBox(*this);
 }
 
 void BoxCollider2D::SetTrigger(bool trigger) {

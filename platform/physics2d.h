@@ -153,6 +153,7 @@ class BoxCollider2D final : public Component {
  private:
   friend class Physics2D;
   friend class Body2D;
+  friend struct Physics2DAccess;
   b2Fixture* fixture_ = nullptr;
   b2Body* fixtureBody_ = nullptr;  // the body fixture_ was made on
   b2Body* ownBody_ = nullptr;      // the static body of a collider without Body2D
@@ -167,16 +168,11 @@ class BoxCollider2D final : public Component {
   uint64_t ownerHierarchy_ = 0;
   bool dirty_ = true;
   uint32_t order_ = 0;  // registration order, for stable contact order
-  // What the last trigger search saw of this collider (see FindTriggers).
+  // The trigger search's record of this collider (see FindTriggers): its box's place,
+  // and the search for which it is listed as changed.
   uint32_t fixtureBuilds_ = 0;
-  uint32_t searchedFixture_ = 0;
-  int searchedLayer_ = -1;
-  bool searchedTrigger_ = false;
-  uint64_t searched_ = 0;
-  float searchedPose_[4]{};  // the body's b2Transform, bit for bit
-  uint32_t boxIndex_ = 0;    // in the search's boxes, while lowSearch_ is that search
-  uint64_t lowSearch_ = 0;
-  uint64_t stillSearch_ = 0;  // the search that found it still, see FindTriggers
+  uint32_t slot_ = 0;
+  uint64_t touchedFor_ = 0;
 };
 
 }  // namespace platform

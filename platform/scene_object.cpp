@@ -19,7 +19,10 @@ void SceneObject::SetTag(std::string tag) {
 }
 
 void SceneObject::SetLayer(int layer) {
-  layer_ = std::clamp(layer, 0, 31);
+  const int clamped = std::clamp(layer, 0, 31);
+  if (clamped == layer_) return;
+  layer_ = clamped;
+  ++layerEpoch_;
 }
 
 void SceneObject::SetActive(bool active) {
@@ -171,6 +174,8 @@ void SceneObject::MarkTransformDirty() {
 Component* SceneObject::AddComponentPtr(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->object_ = this;
+  for (int kind = 0; kind < 3; ++kind)
+    if (raw->HandlesTrigger(kind)) triggerHooks_ |= static_cast<uint8_t>(1u << kind);
   components_.push_back(std::move(c));
   ComponentsChanged();
   if (inScene_) engine_->OnComponentAdded(raw);

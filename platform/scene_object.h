@@ -10,6 +10,7 @@
 // spins about the vertical axis, so y = 180 shows the mirror image) and scale (a
 // negative x mirrors), relative to the parent. World values compose the chain.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -88,6 +89,9 @@ class SceneObject final : public Tracked {
   // Grows whenever any object in the process changes its parent: caches of what lies
   // above an object (the body a collider hangs on) compare it instead of walking up.
   static uint64_t HierarchyEpoch() { return hierarchyEpoch_; }
+  // Grows whenever any object in the process changes its layer (the physics' trigger
+  // search looks at every layer again then).
+  static uint64_t LayerEpoch() { return layerEpoch_; }
   // A jump, not a motion (a wrap-around from one screen edge to the other): the next
   // frame draws the object and its children where they are, instead of showing them on
   // their way from where the last frame drew them. Drawing only; see render/drawn_pose.h.
@@ -114,6 +118,9 @@ class SceneObject final : public Tracked {
   template <class T>
   std::vector<T*> GetComponents() const;
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  // Whether a component ever added to it overrides the trigger hook of `kind` (see
+  // Component::HandlesTrigger); false means no component here would take that call.
+  bool HasTriggerHook(int kind) const { return (triggerHooks_ >> kind) & 1u; }
 
  private:
   friend class Engine;
@@ -137,6 +144,7 @@ class SceneObject final : public Tracked {
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  uint8_t triggerHooks_ = 0;  // bit k: some component overrides trigger hook k
   struct Lookup {
     const void* type;   // TypeKey<T>
     const void* found;  // the T* found (null for none)
@@ -153,6 +161,7 @@ class SceneObject final : public Tracked {
   mutable uint64_t worldVersion_ = 1;
   uint32_t teleports_ = 0;
   static inline uint64_t hierarchyEpoch_ = 1;
+  static inline uint64_t layerEpoch_ = 1;
 };
 
 }  // namespace platform

@@ -3,6 +3,13 @@
 
 #include "tests/platform/test_support.h"
 
+namespace platform {
+// How often a collider's Box2D fixture has been built (a rebuild drops its contacts).
+struct Physics2DAccess {
+  static uint32_t FixtureBuilds(const BoxCollider2D& c) { return c.fixtureBuilds_; }
+};
+}  // namespace platform
+
 namespace platform::test {
 namespace {
 
@@ -228,6 +235,25 @@ TEST(Triggers, StillPairsFollowLayerMatrixAndParentChanges) {
   EXPECT_THAT(Contacts("zone"), ElementsAre("zone.exit:rock"));
   Journal().clear();
   holder->SetPosition({0, 0, 0});
+  engine->Frame();
+  EXPECT_THAT(Contacts("zone"), ElementsAre("zone.enter:rock", "zone.stay:rock"));
+}
+
+// The search keeps the boxes of colliders that did not move; a layer that changes alone
+// (no move, no change of the matrix) must still end and start their pairs.
+TEST(Triggers, LayerChangeAloneEndsAndStartsAStillPair) {
+  auto engine = MakePhysicsEngine();
+  engine->Physics().SetLayersCollide(0, 9, false);
+  Box(*engine, "zone", {0, 0}, std::nullopt, true);
+  SceneObject* rock = Box(*engine, "rock", {0.3f, 0}, std::nullopt, false);
+  engine->RunFrames(2);
+  EXPECT_THAT(Contacts("zone"), ElementsAre("zone.enter:rock", "zone.stay:rock", "zone.stay:rock"));
+  Journal().clear();
+  rock->SetLayer(9);
+  engine->RunFrames(2);
+  EXPECT_THAT(Contacts("zone"), ElementsAre("zone.exit:rock"));
+  Journal().clear();
+  rock->SetLayer(0);
   engine->Frame();
   EXPECT_THAT(Contacts("zone"), ElementsAre("zone.enter:rock", "zone.stay:rock"));
 }
