@@ -668,9 +668,10 @@ void Body2D::OnEnable() {
   body_ = m.world.CreateBody(&def);
   syncedVersion_ = Object().TransformVersion();
   m.bodies.push_back(this);
+  // Colliders below re-home onto this body at the next step: the new structure version
+  // makes each collider look for its body again, and only those whose body changed are
+  // rebuilt (the others keep their fixtures and contacts).
   ++m.structureVersion;
-  // Colliders below re-home onto this body at the next step.
-  for (BoxCollider2D* c : m.colliders) c->dirty_ = true;
 }
 
 void Body2D::OnDisable() {

@@ -258,6 +258,29 @@ TEST(Triggers, LayerChangeAloneEndsAndStartsAStillPair) {
   EXPECT_THAT(Contacts("zone"), ElementsAre("zone.enter:rock", "zone.stay:rock"));
 }
 
+// A body that appears takes over the colliders on its object and below it; the other
+// colliders keep their fixtures (a rebuild would drop their contacts for nothing).
+TEST(Bodies, NewBodyRebuildsOnlyTheCollidersItTakesOver) {
+  auto engine = MakePhysicsEngine();
+  SceneObject* ground = Box(*engine, "ground", {0, -2}, std::nullopt, false, {10, 1});
+  SceneObject* crate = Box(*engine, "crate", {3, 0}, std::nullopt, false);
+  SceneObject* lid = engine->CreateObject("lid", crate);
+  auto* lidBox = lid->AddComponent<BoxCollider2D>();
+  engine->RunFrames(2);
+  const auto* groundBox = ground->GetComponent<BoxCollider2D>();
+  const auto* crateBox = crate->GetComponent<BoxCollider2D>();
+  const uint32_t groundBuilds = Physics2DAccess::FixtureBuilds(*groundBox);
+  const uint32_t crateBuilds = Physics2DAccess::FixtureBuilds(*crateBox);
+  const uint32_t lidBuilds = Physics2DAccess::FixtureBuilds(*lidBox);
+  auto* body = crate->AddComponent<Body2D>();
+  engine->RunFrames(2);
+  EXPECT_EQ(Physics2DAccess::FixtureBuilds(*groundBox), groundBuilds);
+  EXPECT_GT(Physics2DAccess::FixtureBuilds(*crateBox), crateBuilds);
+  EXPECT_GT(Physics2DAccess::FixtureBuilds(*lidBox), lidBuilds);
+  EXPECT_EQ(crateBox->AttachedBody(), body);
+  EXPECT_EQ(lidBox->AttachedBody(), body);
+}
+
 TEST(Bodies, DynamicBodyFallsLandsAndBouncesOnASolidBox) {
   auto engine = MakePhysicsEngine();
   SceneObject* ball = engine->CreateObject("ball");
