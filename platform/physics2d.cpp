@@ -153,6 +153,11 @@ struct Physics2D::Impl {
       c.fixture_->GetBody()->DestroyFixture(c.fixture_);
       c.fixture_ = nullptr;
     }
+    // A trigger's own body stays out of Box2D's broad phase (a disabled body has no
+    // proxies): Box2D never makes contacts for triggers, which the engine finds itself,
+    // and such bodies, moved by code at every step, were a large part of the broad
+    // phase's work. Solid pairs come out the same.
+    if (body == c.ownBody_) body->SetEnabled(!c.isTrigger);
     b2Vec2 v[4];
     for (int i = 0; i < 4; ++i) v[i] = b2Vec2(c.localVerts_[i].x, c.localVerts_[i].y);
     // The corners are a rectangle (v0 -> v1 and v0 -> v3 are its edges). One squashed to
@@ -397,10 +402,16 @@ struct Physics2D::Impl {
       return;
     }
     // The fixture's box as the broad phase has it (around the pose before and after
-    // the last move), so it holds the shape's current pose with its skin.
-    const b2AABB& a = c.fixture_->GetAABB(0);
+    // the last move), so it holds the shape's current pose with its skin. A fixture out
+    // of the broad phase (a trigger's own body, which only code moves) has the same box
+    // from its shape at its pose.
     const b2Body* body = c.fixtureBody_;
     const b2Transform& xf = body->GetTransform();
+    b2AABB a;
+    if (body->IsEnabled())
+      a = c.fixture_->GetAABB(0);
+    else
+      c.fixture_->GetShape()->ComputeAABB(&a, xf, 0);
     const int layer = c.Object().Layer();
     b.still = sameMatrix && !b.fresh && b.valid && b.fixtureBuild == c.fixtureBuilds_ &&
               b.layer == layer && b.trigger == c.isTrigger &&
@@ -634,6 +645,10 @@ std::vector<BoxCollider2D*> Physics2D::OverlapPoint(Vec2 p) const {
   box.lowerBound = q.point - b2Vec2(0.001f, 0.001f);
   box.upperBound = q.point + b2Vec2(0.001f, 0.001f);
   impl_->world.QueryAABB(&q, box);
+  // Triggers on their own bodies are not in the broad phase.
+  for (BoxCollider2D* c : impl_->colliders)
+    if (c->fixture_ && c->ownBody_ && !c->ownBody_->IsEnabled() && c->fixture_->TestPoint(q.point))
+      q.hits.push_back(c);
   return q.hits;
 }
 

@@ -281,6 +281,30 @@ TEST(Bodies, NewBodyRebuildsOnlyTheCollidersItTakesOver) {
   EXPECT_EQ(lidBox->AttachedBody(), body);
 }
 
+// A trigger without a body of its own is kept out of Box2D's broad phase; switched to
+// solid it must stop what falls on it again, switched back let it through, and point
+// queries find it either way.
+TEST(Bodies, BodylessColliderSwitchedBetweenTriggerAndSolid) {
+  auto engine = MakePhysicsEngine();
+  SceneObject* ball = engine->CreateObject("ball");
+  ball->SetLocalPosition({0, 2, 0});
+  ball->AddComponent<Body2D>();
+  ball->AddComponent<BoxCollider2D>()->SetSize({0.5f, 0.5f});
+  SceneObject* floor = engine->CreateObject("floor");
+  auto* fc = floor->AddComponent<BoxCollider2D>();
+  fc->SetSize({10, 1});
+  fc->SetTrigger(true);
+  engine->Frame();
+  EXPECT_THAT(engine->Physics().OverlapPoint({3, 0}), ElementsAre(fc));
+  fc->SetTrigger(false);
+  engine->RunSeconds(1.5);
+  EXPECT_NEAR(ball->Position().y, 0.75f, 0.05f) << "rests on the floor's top";
+  EXPECT_THAT(engine->Physics().OverlapPoint({3, 0}), ElementsAre(fc));
+  fc->SetTrigger(true);
+  engine->RunSeconds(0.5);
+  EXPECT_LT(ball->Position().y, 0.0f) << "falls through the trigger";
+}
+
 TEST(Bodies, DynamicBodyFallsLandsAndBouncesOnASolidBox) {
   auto engine = MakePhysicsEngine();
   SceneObject* ball = engine->CreateObject("ball");
