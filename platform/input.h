@@ -44,7 +44,10 @@ class Input {
     return scripted_ || hasSensor_ ? acceleration_ : Vec3{0, 0, -1};
   }
 
-  // Pointer (mouse or first finger) in window pixels, origin top-left.
+  // Pointer (mouse or first finger) in window pixels, origin top-left; kNoPointer (off
+  // the window) until the first pointer event, so that nothing is hovered before a mouse
+  // or a finger has been seen.
+  static constexpr Vec2 kNoPointer{-1, -1};
   Vec2 PointerPosition() const { return pointer_; }
   bool PointerHeld() const { return pointerHeld_; }
   bool PointerPressed() const { return pointerPressed_; }
@@ -81,7 +84,7 @@ class Input {
   std::optional<Vec3> scripted_;
   float emulatedTilt_ = 0;
   float padTilt_ = 0;
-  Vec2 pointer_{};
+  Vec2 pointer_ = kNoPointer;
   bool pointerHeld_ = false, pointerPressed_ = false, pointerReleased_ = false;
 };
 

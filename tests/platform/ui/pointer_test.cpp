@@ -70,6 +70,20 @@ TEST_F(PointerTest, ReleaseOverThePressedControlIsTheOnlyClick) {
   }
 }
 
+// Before any mouse or finger event there is no pointer: a control under the view's
+// top-left corner (where a pointer at the origin would be) is not hovered.
+TEST_F(UiTest, NothingIsHoveredBeforeThePointerIsSeen) {
+  SceneObject* root = Build(R"({ "name": "Ui", "components": [ { "type": "Canvas" } ], "children": [
+      { "name": "All", "components": [ { "type": "UiElement", "size": [2000, 2000] },
+                                       { "type": "Button" } ] } ] })");
+  auto* all = root->FindChild("All")->GetComponent<Button>();
+  E().RunFrames(3);
+  EXPECT_FALSE(all->IsHovered());
+  E().GetInput().MovePointer({0, 0});
+  E().Frame();
+  EXPECT_TRUE(all->IsHovered());
+}
+
 TEST_F(PointerTest, PressAndReleaseInOneFrameIsAClick) {
   QuickTap(kOnlyA);
   EXPECT_EQ(clicks_, Clicked{"A"});
