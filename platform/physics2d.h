@@ -125,6 +125,8 @@ class Body2D final : public Component {
   uint64_t syncedVersion_ = 0;  // object transform version last written to Box2D
 };
 
+// The fields are read when the collider is enabled; afterwards they change through the
+// setters (SetSize, SetOffset, SetTrigger), which the physics hears of.
 class BoxCollider2D final : public Component {
  public:
   Vec2 size{1, 1};
