@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
   scenes::RegisterSceneComponents();
   if (!opt.theme.empty()) {
     SceneName theme{};
-    if (!ParseEnum(opt.theme, theme) || theme == SceneName::PreGameBonuses) {
+    if (!ParseEnum(opt.theme, theme) || !IsTheme(theme)) {
       std::fprintf(stderr,
                    "nanaclimb: --theme: '%s' is not a theme (Game, GameMilitary, Heaven, Hell, "
                    "Halloween, Hospital, Sky)\n",

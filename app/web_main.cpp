@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
   scenes::RegisterSceneComponents();
   if (!opt.theme.empty()) {
     SceneName theme{};
-    if (ParseEnum(opt.theme, theme) && theme != SceneName::PreGameBonuses)
+    if (ParseEnum(opt.theme, theme) && IsTheme(theme))
       GameScenesManager::themeOfThisLaunch = theme;
     else
       Log::Error("theme '" + app::Printable(opt.theme) + "' is not a theme; the shop's choice is used");

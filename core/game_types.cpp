@@ -70,6 +70,9 @@ std::string_view NameOf(PlayerTypeId id) {
 std::string_view NameOf(SceneName name) {
   return Find(kScenes, name);
 }
+bool IsTheme(SceneName name) {
+  return !NameOf(name).empty() && name != SceneName::PreGameBonuses;
+}
 std::string_view NameOf(PlayerState state) {
   return Find(kStates, state);
 }

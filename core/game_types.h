@@ -46,6 +46,9 @@ std::string_view NameOf(PlayerState state);
 std::string_view NameOf(Currency currency);
 std::string_view NameOf(BoosterMovingType type);
 
+// Whether the value names a level theme: every named scene but the bonus screen.
+bool IsTheme(SceneName name);
+
 bool ParseEnum(std::string_view name, PlayerTypeId& out);
 bool ParseEnum(std::string_view name, SceneName& out);
 bool ParseEnum(std::string_view name, PlayerState& out);

@@ -25,13 +25,12 @@ bool IsOpenedItem(E id, E defaultItem) {
   return id == defaultItem || platform::Store::Current().GetInt(KeyFor(id)) == 1;
 }
 
-// Whether a stored number names an item of the catalogue. PreGameBonuses is a scene,
-// not a theme.
+// Whether a stored number names an item of the catalogue.
 bool IsItem(PlayerTypeId id) {
   return !NameOf(id).empty();
 }
 bool IsItem(SceneName id) {
-  return !NameOf(id).empty() && id != SceneName::PreGameBonuses;
+  return IsTheme(id);
 }
 
 // An old or tampered settings file may hold a number that names no item: it is never
