@@ -27,8 +27,11 @@ void Bank::PickUpCoin(Currency currency, int32_t value, bool needFireEvent) {
 bool Bank::Pay(Currency currency, int32_t value) {
   const int32_t balance = GetCurrency(currency);
   if (balance < value) return false;
-  platform::Store::Current().SetInt(KeyOf(currency), Saturated(int64_t{balance} - value));
-  PickUpCoin(currency, 0, true);
+  // One write and one money event: the new balance is stored once, not again for the
+  // display's refresh.
+  const int32_t paid = Saturated(int64_t{balance} - value);
+  platform::Store::Current().SetInt(KeyOf(currency), paid);
+  Radio::Radio::UpdateMoneyValue(currency, paid);
   return true;
 }
 

@@ -11,7 +11,8 @@ struct Bank {
   // one beyond the 32-bit range at the largest value. Raises the money event with the
   // new balance when `needFireEvent` is set.
   static void PickUpCoin(Currency currency, int32_t value, bool needFireEvent);
-  // Takes `value` if the balance suffices; otherwise changes nothing and raises nothing.
+  // Takes `value` if the balance suffices (one set of the store, then the money event with
+  // the new balance); otherwise changes nothing and raises nothing.
   static bool Pay(Currency currency, int32_t value);
   static bool AccountContain(Currency currency, int32_t value);
   // The stored balance, 0 when none or when the stored one is negative.

@@ -19,6 +19,7 @@
 #include "obstacles/weapon.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/store/store.h"
 
 using platform::Vec3;
 
@@ -177,10 +178,14 @@ void PlayerControll::IsDead(bool forceDead) {
   if (isInvulnerability && !forceDead) return;
   if (playerState == PlayerState::Dead) return;
   playerState = PlayerState::Dead;
-  Radio::Radio::PlayerIsDead(*this);
-  const std::string bonusesText = ApplyBonuses();
-  const int32_t score = scoreBeforeResurrect + static_cast<int32_t>(maxScore);
-  if (gameUi) gameUi->PlayerIsDead(score, bonusesText, amountOfDeath == 0);
+  {
+    // The death's money bonus and the new best score are one change of the store.
+    platform::Store::Batch death;
+    Radio::Radio::PlayerIsDead(*this);
+    const std::string bonusesText = ApplyBonuses();
+    const int32_t score = scoreBeforeResurrect + static_cast<int32_t>(maxScore);
+    if (gameUi) gameUi->PlayerIsDead(score, bonusesText, amountOfDeath == 0);
+  }
   CallLater(&PlayerControll::StopFallingDown, kStopFallingDelay);
 }
 

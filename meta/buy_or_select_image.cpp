@@ -4,6 +4,7 @@
 #include "core/radio.h"
 #include "meta/shop_managers.h"
 #include "platform/log.h"
+#include "platform/store/store.h"
 
 namespace {
 void SetActive(platform::Handle<platform::Button> b, bool active) {
@@ -56,9 +57,14 @@ void BuyOrSelectCard::Buy() {
     Radio::Radio::OpenNeedMoneyPopup();
     return;
   }
-  Bank::Pay(Currency::Silver, price);
-  Open();
-  Select();
+  {
+    // The price, the item and its selection are one change of the store: a crash keeps
+    // all of them or none, never the coins paid without the item.
+    platform::Store::Batch purchase;
+    Bank::Pay(Currency::Silver, price);
+    Open();
+    Select();
+  }
   PrepareInfo();
 }
 

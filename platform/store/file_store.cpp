@@ -136,7 +136,7 @@ FileStore::FileStore(fs::path folder)
 }
 
 FileStore::~FileStore() {
-  if (!unsaved_) return;
+  if (!unsaved_ && !batched_) return;
   Save();
   if (unsaved_) {
     Log::Error("settings changed since the last successful save are lost: cannot write " +
@@ -147,12 +147,26 @@ FileStore::~FileStore() {
 void FileStore::SetInt(const std::string& key, int32_t value) {
   if (!AcceptKey(key)) return;
   memory_.SetInt(key, value);
-  Save();
+  Changed();
 }
 
 void FileStore::SetFloat(const std::string& key, float value) {
   if (!AcceptKey(key)) return;
   memory_.SetFloat(key, value);
+  Changed();
+}
+
+void FileStore::Changed() {
+  if (batch_depth_ > 0) {
+    batched_ = true;
+    return;
+  }
+  Save();
+}
+
+void FileStore::EndBatch() {
+  if (batch_depth_ == 0 || --batch_depth_ > 0 || !batched_) return;
+  batched_ = false;
   Save();
 }
 

@@ -20,6 +20,9 @@
 //   same folder, fsync it, rename it over "settings.json", fsync the folder. A crash at any
 //   instant leaves the previous file or the new one, never a torn one, and every set that
 //   returned is in it. A temp file left by a crash is removed at open.
+// - Inside a Store::Batch, sets change the values in memory only; the end of the outermost
+//   batch writes them all in one such rewrite (none when the batch set nothing). A crash
+//   before its rename keeps the file as it was before the batch, after it every set of it.
 // - A write that fails (folder not writable, disk full, ...) keeps the values in memory and
 //   is retried at the next set, which then writes everything. The first failure of a streak
 //   logs an error line with the path and the reason; the first success after it logs a plain
@@ -61,10 +64,17 @@ class FileStore final : public Store {
   bool HasKey(const std::string& key) const override { return memory_.HasKey(key); }
 
   const std::filesystem::path& FilePath() const { return file_; }
-  // True while the values in memory are newer than the file (the last write failed).
-  bool HasUnsavedChanges() const { return unsaved_; }
+  // True while the values in memory are newer than the file (the last write failed, or a
+  // batch is still open).
+  bool HasUnsavedChanges() const { return unsaved_ || batched_; }
+
+ protected:
+  void BeginBatch() override { ++batch_depth_; }
+  void EndBatch() override;
 
  private:
+  // A set: kept in memory, then written now, or at the end of the open batch.
+  void Changed();
   void Load();
   // Keeps the valid values of a partly bad file, moves the file aside and writes them back.
   void LoadPartly(StoreFileParse&& parsed);
@@ -87,6 +97,8 @@ class FileStore final : public Store {
   std::filesystem::path temp_;
   MemoryStore memory_;
   bool unsaved_ = false;
+  int batch_depth_ = 0;            // Batches open.
+  bool batched_ = false;           // A set was made in the open batch and is not written yet.
   bool failing_ = false;           // In a streak of failed writes; its first error is logged.
   int failed_writes_ = 0;          // Failed writes in the current streak.
   bool corrupt_in_place_ = false;  // A corrupt file could not be moved aside yet.

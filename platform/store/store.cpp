@@ -23,6 +23,14 @@ void Store::SetCurrent(Store* store) {
   g_current = store;
 }
 
+Store::Batch::Batch(Store& store) : store_(store) {
+  store_.BeginBatch();
+}
+
+Store::Batch::~Batch() {
+  store_.EndBatch();
+}
+
 Store::ScopedCurrent::ScopedCurrent(Store& store) : previous_(g_current) {
   g_current = &store;
 }

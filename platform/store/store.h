@@ -14,6 +14,8 @@
 //   either kind).
 // - Nothing deletes a key. Values are returned exactly as stored (floats bit for bit).
 // - A set that returned is kept by the implementation itself; callers never ask for a flush.
+//   Inside a Batch, "returned" means the batch ended: the sets of one batch are kept
+//   together, so a crash keeps all of them or none (see Batch).
 // - Single-threaded: call from the engine's main loop only, like the rest of the engine.
 
 #include <cstdint>
@@ -30,6 +32,23 @@ class Store {
   virtual void SetFloat(const std::string& key, float value) = 0;
   virtual float GetFloat(const std::string& key) const = 0;
   virtual bool HasKey(const std::string& key) const = 0;
+
+  // The sets made on `store` while this object lives are one change: a persistent store
+  // keeps them all at once when the outermost open batch ends (one write of its file), so
+  // a crash or kill at any instant leaves all of them or none. Reads inside the batch see
+  // its sets already. Batches nest (only the outermost one writes) and may hold no set at
+  // all (nothing is written). One player action that changes more than one stored value
+  // (a purchase: the balance, the item, the selection) opens one batch around all of it.
+  class Batch {
+   public:
+    explicit Batch(Store& store = Current());
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    Store& store_;
+  };
 
   // The store used by the game's static operations (the bank, the score, the shop, the
   // settings page). Until SetCurrent installs one, this is a process-lifetime in-memory store
@@ -55,6 +74,11 @@ class Store {
   };
 
  protected:
+  // Called by Batch as it opens and ends, in nested pairs. A store that keeps each set at
+  // once in memory only needs neither.
+  virtual void BeginBatch() {}
+  virtual void EndBatch() {}
+
   Store() = default;
   Store(const Store&) = default;
   Store& operator=(const Store&) = default;

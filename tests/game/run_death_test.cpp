@@ -272,3 +272,34 @@ INSTANTIATE_TEST_SUITE_P(Scores, BestScoreTest,
 
 }  // namespace
 }  // namespace run_test
+
+namespace run_test {
+namespace {
+
+// The death's money bonus and the new best score are one change of the store: a kill
+// after any of the death's writes keeps both or neither.
+TEST_F(DeathTest, TheMoneyBonusAndTheNewBestAreKeptTogether) {
+  store_.SetInt("SCORE_PREFIX", 40);
+  store_.SetInt("Silver", 100);
+  PlayerControll* p = StartGame();
+  ASSERT_NE(p, nullptr);
+  PreGameBonuses::moneyPercentsBonus = 50;
+  CoinBonus::pickUpedPerSession = 10;
+  PlayerControll::maxScore = 57.9f;
+  const size_t before = store_.Kept().size();
+  const int32_t coinsBefore = store_.GetInt("Silver");
+  p->IsDead(false);
+  ASSERT_EQ(ScoreManager::GetMaxScore(), 57);
+  ASSERT_EQ(Bank::GetCurrency(Currency::Silver), coinsBefore + 5);
+  ASSERT_GT(store_.Kept().size(), before);
+  for (size_t i = before; i < store_.Kept().size(); ++i) {
+    const int32_t best = store_.Kept()[i].GetInt("SCORE_PREFIX");
+    const int32_t coins = store_.Kept()[i].GetInt("Silver");
+    EXPECT_TRUE((best == 40 && coins == coinsBefore) || (best == 57 && coins == coinsBefore + 5))
+        << "killed after write " << i - before + 1 << ": best " << best << ", " << coins
+        << " coins";
+  }
+}
+
+}  // namespace
+}  // namespace run_test

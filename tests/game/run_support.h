@@ -42,17 +42,21 @@
 namespace run_test {
 
 // A store in memory that also counts the set operations per key, so a test can tell
-// "wrote the same value again" from "wrote nothing".
+// "wrote the same value again" from "wrote nothing", and keeps what a persistent store
+// would hold after each of its writes (a set outside a batch, or the end of a batch that
+// set something), so a test can step a kill through every write of one action.
 class CountingStore final : public platform::Store {
  public:
   void SetInt(const std::string& key, int32_t value) override {
     ++writes_[key];
     values_.SetInt(key, value);
+    Changed();
   }
   int32_t GetInt(const std::string& key) const override { return values_.GetInt(key); }
   void SetFloat(const std::string& key, float value) override {
     ++writes_[key];
     values_.SetFloat(key, value);
+    Changed();
   }
   float GetFloat(const std::string& key) const override { return values_.GetFloat(key); }
   bool HasKey(const std::string& key) const override { return values_.HasKey(key); }
@@ -72,10 +76,32 @@ class CountingStore final : public platform::Store {
     if (it == values_.Values().end()) return std::nullopt;
     return it->second;
   }
+  // The values after each write so far, oldest first: what a kill right after that write
+  // would leave on disk.
+  const std::vector<platform::MemoryStore>& Kept() const { return kept_; }
+
+ protected:
+  void BeginBatch() override { ++depth_; }
+  void EndBatch() override {
+    if (--depth_ > 0 || !batched_) return;
+    batched_ = false;
+    kept_.push_back(values_);
+  }
 
  private:
+  void Changed() {
+    if (depth_ > 0) {
+      batched_ = true;
+    } else {
+      kept_.push_back(values_);
+    }
+  }
+
   platform::MemoryStore values_;
   std::map<std::string, int> writes_;
+  std::vector<platform::MemoryStore> kept_;
+  int depth_ = 0;
+  bool batched_ = false;
 };
 
 // The program-start values of every static the run touches: the climb's, and the

@@ -194,6 +194,57 @@ INSTANTIATE_TEST_SUITE_P(Balances, BuyTest,
                                            BuyCase{"Plenty", 500, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A purchase is one change of the store. Stepping a kill through every write the store
+// makes for it, the store keeps the coins and no item, or the coins less the price with
+// the item bought and chosen: never the price paid without the item.
+struct PurchaseCase {
+  const char* name;
+  const char* panel;
+  const char* card;
+  int32_t price;
+  const char* boughtKey;
+  const char* activeKey;
+  int32_t id;
+};
+void PrintTo(const PurchaseCase& c, std::ostream* os) {
+  *os << c.name;
+}
+class PurchaseTest : public ShopTest, public ::testing::WithParamInterface<PurchaseCase> {};
+
+TEST_P(PurchaseTest, AKillAfterAnyOfItsWritesKeepsTheCoinsOrTheItemNeverNeither) {
+  const PurchaseCase& c = GetParam();
+  constexpr int32_t kCoins = 2020;
+  SetCoins(kCoins);
+  OpenMenu();
+  ShowCard(c.panel, c.card);
+  ASSERT_EQ(State(c.panel), "buy " + std::to_string(c.price));
+  const size_t before = store_.Kept().size();
+  ButtonAt(P(c.panel, "Controls/BuyButton"))->Click();
+  ASSERT_EQ(State(c.panel), "selected");
+  ASSERT_GT(store_.Kept().size(), before) << "the purchase wrote nothing";
+  for (size_t i = before; i < store_.Kept().size(); ++i) {
+    const platform::MemoryStore& kept = store_.Kept()[i];
+    const int32_t coins = kept.GetInt("Silver");
+    const bool bought = kept.GetInt(c.boughtKey) == 1;
+    const bool chosen = kept.GetInt(c.activeKey) == c.id;
+    EXPECT_TRUE((coins == kCoins && !bought && !chosen) ||
+                (coins == kCoins - c.price && bought && chosen))
+        << "killed after write " << i - before + 1 << " of " << store_.Kept().size() - before
+        << ": " << coins << " coins, bought " << bought << ", chosen " << chosen;
+  }
+  EXPECT_EQ(store_.Kept().back().GetInt("Silver"), kCoins - c.price);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, PurchaseTest,
+    ::testing::Values(PurchaseCase{"ClassicGranny", kCharacters, "Default", 30,
+                                   "OPENED_PLAYER_PREFIXDefault", "ActivePlayerTypeId", 0},
+                      PurchaseCase{"MilitaryGranny", kCharacters, "Military", 60,
+                                   "OPENED_PLAYER_PREFIXMilitary", "ActivePlayerTypeId", 1},
+                      PurchaseCase{"MeadowTheme", kThemes, "Game", 40, "OPENED_PLAYER_PREFIXGame",
+                                   "ActiveSceneTypeId", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ShopTest, SelectingABoughtGrannyLogsAndStoresIt) {
   store_.SetInt("OPENED_PLAYER_PREFIXMilitary", 1);
   OpenMenu();

@@ -72,9 +72,34 @@ TEST(StoreCrashWriter, DISABLED_WriteUntilKilled) {
   }
 }
 
+// Purchases, one batch each: the coins pay one, the count of items bought goes up by one
+// and the item in use is the newest, so coins + bought stays kPurchaseStart in every file
+// that a kill can leave. Each finished purchase is acknowledged with its count (slot -2).
+constexpr int32_t kPurchaseStart = 1000000;
+
+TEST(StoreCrashWriter, DISABLED_BuyUntilKilled) {
+  const char* dir = std::getenv(kDirEnv);
+  const char* fd_text = std::getenv(kAckFdEnv);
+  if (dir == nullptr || fd_text == nullptr) GTEST_SKIP() << "runs only as the crash test's child";
+  Log::SetQuiet(true);
+  const int fd = std::atoi(fd_text);
+  FileStore store{fs::path(dir)};
+  if (!store.HasKey("coins")) store.SetInt("coins", kPurchaseStart);
+  for (int i = 0; i < 100000; ++i) {
+    {
+      Store::Batch purchase(store);
+      store.SetInt("coins", store.GetInt("coins") - 1);
+      store.SetInt("bought", store.GetInt("bought") + 1);
+      store.SetInt("active", store.GetInt("bought"));
+    }
+    SendAck(fd, -2, store.GetInt("bought"));
+  }
+}
+
 class WriterProcess {
  public:
-  explicit WriterProcess(const fs::path& dir) {
+  explicit WriterProcess(const fs::path& dir,
+                         const char* writer = "StoreCrashWriter.DISABLED_WriteUntilKilled") {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
     // Everything the child needs is made before fork, so that between fork and exec it
@@ -85,7 +110,7 @@ class WriterProcess {
     for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
     for (std::string& e : env_text) env.push_back(e.data());
     env.push_back(nullptr);
-    std::string filter = "--gtest_filter=StoreCrashWriter.DISABLED_WriteUntilKilled";
+    std::string filter = std::string("--gtest_filter=") + writer;
     std::string also = "--gtest_also_run_disabled_tests";
     std::string self = "/proc/self/exe";
     char* argv[] = {self.data(), filter.data(), also.data(), nullptr};
@@ -196,6 +221,36 @@ TEST(FileStoreCrashTest, KilledWriterKeepsEveryAcknowledgedSet) {
   EXPECT_FALSE(fs::exists(temp));
   std::printf("%d kills, %d acknowledged sets, %d kills left a temp file behind\n", kKills,
               total_acks, kills_with_temp_left);
+}
+
+// A purchase is one batch of three sets: killed at random instants, the file always holds
+// all three or none of each purchase, and every acknowledged purchase.
+TEST(FileStoreCrashTest, KilledBuyerNeverPaysWithoutTheItem) {
+  testing::TestDir dir;
+  const fs::path file = dir.path() / FileStore::kFileName;
+  std::mt19937 rng(20270104);
+  int32_t acked = 0;
+  for (int run = 0; run < kKills / 2; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    WriterProcess buyer(dir.path(), "StoreCrashWriter.DISABLED_BuyUntilKilled");
+    Ack ack{};
+    ASSERT_TRUE(buyer.Next(&ack, std::chrono::seconds(30))) << "the buyer never started";
+    acked = ack.value;
+    const int more = static_cast<int>(rng() % 8);
+    for (int i = 0; i < more && buyer.Next(&ack, std::chrono::seconds(10)); ++i) acked = ack.value;
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 2000));
+    buyer.Kill();
+    while (buyer.Next(&ack, std::chrono::milliseconds(0))) acked = ack.value;
+
+    const StoreFileParse parsed = ParseStoreFile(testing::ReadText(file));
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    const MemoryStore kept(parsed.values);
+    const int32_t bought = kept.GetInt("bought");
+    ASSERT_EQ(kept.GetInt("coins") + bought, kPurchaseStart) << "coins paid without the item";
+    ASSERT_EQ(kept.GetInt("active"), bought);
+    ASSERT_GE(bought, acked) << "an acknowledged purchase was lost";
+    ASSERT_LE(bought, acked + 1);
+  }
 }
 
 }  // namespace

@@ -76,6 +76,38 @@ TEST_F(FileStoreTest, EverySetIsOnDiskBeforeItReturnsAndNoTempRemains) {
   EXPECT_FALSE(store.HasUnsavedChanges());
 }
 
+// A batch's sets stay in memory (readable at once) until the outermost batch ends, which
+// writes them in one rewrite; a batch that sets nothing writes nothing.
+TEST_F(FileStoreTest, ABatchIsOneWriteAtTheEndOfTheOutermostBatch) {
+  FileStore store(dir_.path());
+  store.SetInt("Silver", 2020);
+  const std::string before = ReadText(File());
+  {
+    Store::Batch purchase(store);
+    store.SetInt("Silver", 1990);
+    EXPECT_EQ(store.GetInt("Silver"), 1990);
+    {
+      Store::Batch inner(store);
+      store.SetInt("OPENED_PLAYER_PREFIXDefault", 1);
+    }
+    EXPECT_EQ(ReadText(File()), before) << "an inner batch wrote";
+    store.SetInt("ActivePlayerTypeId", 0);
+    EXPECT_EQ(ReadText(File()), before) << "a set inside a batch wrote";
+    EXPECT_TRUE(store.HasUnsavedChanges());
+  }
+  const StoreFileParse parsed = ParseStoreFile(ReadText(File()));
+  ASSERT_TRUE(parsed.ok) << parsed.error;
+  EXPECT_EQ(parsed.values, (StoredValues{{"ActivePlayerTypeId", 0},
+                                         {"OPENED_PLAYER_PREFIXDefault", 1},
+                                         {"Silver", 1990}}));
+  EXPECT_FALSE(store.HasUnsavedChanges());
+  EXPECT_EQ(Listing(dir_.path()), (std::set<std::string>{"settings.json"}));
+
+  fs::remove(File());
+  { Store::Batch nothing(store); }
+  EXPECT_FALSE(fs::exists(File())) << "a batch without a set wrote";
+}
+
 TEST_F(FileStoreTest, LeftoverTempIsIgnoredAndRemovedAtOpen) {
   {
     FileStore store(dir_.path());
