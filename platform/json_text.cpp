@@ -1,9 +1,76 @@
 #include "platform/json_text.h"
 
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
 namespace platform {
 namespace {
 
 using nlohmann::json;
+
+// A number of the text that lies beyond the range of a double: the how-manieth number it
+// is (in the order the parser meets them) and its sign.
+struct Overflow {
+  size_t number;
+  bool negative;
+};
+
+// Whether the library would read `token` (the text of one number) as beyond the range of
+// a double: it converts with strtod in the C library's locale, so this does too.
+bool Overflows(std::string_view token) {
+  std::string text(token);
+  const char point = *std::localeconv()->decimal_point;
+  for (char& c : text) {
+    if (c == '.') c = point;
+  }
+  return std::isinf(std::strtod(text.c_str(), nullptr));
+}
+
+// Finds the numbers beyond the range of a double outside strings (and comments, when
+// allowed) and writes `patched`: the text with each of them replaced by a 0 padded with
+// spaces to its length, so positions in later messages stay those of the text. `patched`
+// stays empty when there is none. In text that is not JSON the count may drift; the parse
+// then fails anyway.
+std::vector<Overflow> FindOverflows(std::string_view text, bool allowComments,
+                                    std::string* patched) {
+  std::vector<Overflow> found;
+  auto inNumber = [](char c) {
+    return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+  };
+  size_t number = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] == '\\') ++i;
+      }
+      ++i;
+    } else if (allowComments && c == '/' && text.substr(i, 2) == "//") {
+      i = text.find_first_of("\n\r", i);
+    } else if (allowComments && c == '/' && text.substr(i, 2) == "/*") {
+      const size_t end = text.find("*/", i + 2);
+      i = end == std::string_view::npos ? end : end + 2;
+    } else if (c == '-' || (c >= '0' && c <= '9')) {
+      size_t end = i + 1;
+      while (end < text.size() && inNumber(text[end])) ++end;
+      if (Overflows(text.substr(i, end - i))) {
+        if (patched->empty()) patched->assign(text);
+        patched->replace(i, end - i, end - i, ' ');
+        (*patched)[i] = '0';
+        found.push_back({number, c == '-'});
+      }
+      ++number;
+      i = end;
+    } else {
+      ++i;
+    }
+  }
+  return found;
+}
 
 // Thrown by the depth-limited reader to stop a value that nests too deep; never leaves
 // ParseJsonText.
@@ -14,9 +81,20 @@ struct TooDeep {};
 // type), so the document is built in one pass at the builder's speed. (The library's
 // parse callback would do the same check, but its builder rescans the enclosing object
 // at the end of every nested one: quadratic in the number of keys.)
+// It also reads the numbers listed in `overflows` (by count) as infinities.
 class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<json> {
  public:
-  explicit DepthLimitedBuilder(json& root) : json_sax_dom_parser(root, /*allow_exceptions=*/true) {}
+  DepthLimitedBuilder(json& root, const std::vector<Overflow>& overflows)
+      : json_sax_dom_parser(root, /*allow_exceptions=*/true), overflows_(overflows) {}
+  bool number_integer(json::number_integer_t v) {
+    return Overflowed() || json_sax_dom_parser::number_integer(v);
+  }
+  bool number_unsigned(json::number_unsigned_t v) {
+    return Overflowed() || json_sax_dom_parser::number_unsigned(v);
+  }
+  bool number_float(json::number_float_t v, const json::string_t& text) {
+    return Overflowed() || json_sax_dom_parser::number_float(v, text);
+  }
   bool start_object(std::size_t len) {
     Open();
     return json_sax_dom_parser::start_object(len);
@@ -40,7 +118,18 @@ class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<json> {
     if (depth_ >= kMaxJsonDepth) throw TooDeep{};
     ++depth_;
   }
+  // Counts the number being read; when it is the next overflow, adds its infinity instead.
+  bool Overflowed() {
+    const size_t number = numbers_++;
+    if (next_ == overflows_.size() || overflows_[next_].number != number) return false;
+    const double inf = std::numeric_limits<double>::infinity();
+    json_sax_dom_parser::number_float(overflows_[next_++].negative ? -inf : inf, {});
+    return true;
+  }
   int depth_ = 0;
+  const std::vector<Overflow>& overflows_;
+  size_t numbers_ = 0;
+  size_t next_ = 0;
 };
 
 // The library's message without its "[json.exception.parse_error.101] " tag.
@@ -83,11 +172,17 @@ void Render(const json& v, size_t limit, std::string& out) {
 
 }  // namespace
 
-JsonTextParse ParseJsonText(std::string_view text, bool allowComments) {
+JsonTextParse ParseJsonText(std::string_view text, bool allowComments, JsonOverflow overflow) {
   JsonTextParse result;
+  std::string patched;
+  std::vector<Overflow> overflows;
+  if (overflow == JsonOverflow::kInfinity) {
+    overflows = FindOverflows(text, allowComments, &patched);
+    if (!overflows.empty()) text = patched;
+  }
   try {
     json value;
-    DepthLimitedBuilder builder(value);
+    DepthLimitedBuilder builder(value, overflows);
     json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json,
                     /*strict=*/true, /*ignore_comments=*/allowComments);
     result.value = std::move(value);

@@ -11,6 +11,9 @@
 // - Values nest at most kMaxJsonDepth arrays and objects deep. The game's deepest file is
 //   about 14 levels; the bound keeps every later recursive walk of a value (printing,
 //   comparing, the loaders themselves) far from the end of the stack.
+// - With JsonOverflow::kInfinity, a number beyond the range of a double is read as the
+//   infinity of its sign (a float value) instead of failing the whole text, so a reader
+//   can refuse that one entry as out of range and keep the rest.
 // - JsonExcerpt renders at most about `maxChars` characters of a value, ASCII only, with
 //   "..." where it was cut; its cost is bounded by `maxChars`, not by the value.
 
@@ -31,7 +34,11 @@ struct JsonTextParse {
   std::string error;     // unless ok: what is wrong, without the library's "[json...]" tag
 };
 
-JsonTextParse ParseJsonText(std::string_view text, bool allowComments);
+// What a number beyond the range of a double does: fail the text, or read as infinity.
+enum class JsonOverflow { kFail, kInfinity };
+
+JsonTextParse ParseJsonText(std::string_view text, bool allowComments,
+                            JsonOverflow overflow = JsonOverflow::kFail);
 
 std::string JsonExcerpt(const nlohmann::json& value, size_t maxChars = 60);
 

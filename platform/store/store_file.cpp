@@ -24,8 +24,17 @@ std::string Quoted(std::string_view text) {
                                       json::error_handler_t::replace);
 }
 
+// A number of the file beyond the range of a double, read as an infinity (no JSON number
+// is one), so that only its own entry is refused.
+bool BeyondDouble(const json& value) {
+  return value.is_number_float() && std::isinf(value.get<double>());
+}
+
+constexpr const char* kBeyondDouble = "a number beyond the range of a double";
+
 // A short rendering of a JSON value for error messages.
 std::string Shown(const json& value) {
+  if (BeyondDouble(value)) return kBeyondDouble;
   return JsonExcerpt(value, 40);
 }
 
@@ -67,6 +76,7 @@ std::string DecodeInt(const json& field, int32_t* out) {
       return {};
     }
   }
+  if (BeyondDouble(field)) return std::string(kBeyondDouble) + " is out of the 32-bit range";
   return "expected a 32-bit integer, got " + Shown(field);
 }
 
@@ -77,6 +87,7 @@ std::string DecodeFloat(const json& field, float* out) {
       *out = static_cast<float>(v);
       return {};
     }
+    if (BeyondDouble(field)) return std::string(kBeyondDouble) + " is out of the float range";
     return "number " + Shown(field) + " is out of the float range";
   }
   if (field.is_string()) {
@@ -151,7 +162,9 @@ std::string DecodeFile(const json& doc, StoredValues* out, std::vector<std::stri
 
 StoreFileParse ParseStoreFile(std::string_view contents) {
   StoreFileParse result;
-  JsonTextParse parsed = ParseJsonText(contents, /*allowComments=*/false);
+  // A number beyond a double's range spoils its entry only, like any other bad value.
+  JsonTextParse parsed =
+      ParseJsonText(contents, /*allowComments=*/false, JsonOverflow::kInfinity);
   if (!parsed.ok) {
     result.error = "not valid JSON: " + parsed.error;
     return result;

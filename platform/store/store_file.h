@@ -20,7 +20,8 @@
 // - Every entry has exactly one of "int" and "float" and nothing else; the top level has
 //   exactly "version" and "values".
 // - Reading is all or nothing only where the file as a whole cannot be trusted: text that is
-//   not JSON (or nests deeper than the JSON reader allows), a top level that is not an
+//   not JSON (or nests deeper than the JSON reader allows; a number beyond the range of a
+//   double is JSON here, read as out of range for its entry), a top level that is not an
 //   object, a missing or other version (a newer writer may mean something else by the same
 //   entries), or "values" missing or not an object. Otherwise every valid entry is read and
 //   each bad entry (or unknown top-level field) is reported and skipped, so one damaged value

@@ -419,6 +419,19 @@ TEST_F(FileStoreTest, PartlyBadFileKeepsEveryValidValue) {
   EXPECT_TRUE(log_.Lines().empty());
 }
 
+// One number beyond a double's range costs its own entry, not the progress around it.
+TEST_F(FileStoreTest, ANumberBeyondTheDoubleRangeCostsOnlyItsEntry) {
+  fs::copy_file(Fixture("number_beyond_double.json"), File());
+  FileStore store(dir_.path());
+  EXPECT_EQ(store.GetInt("SCORE_PREFIX"), 5000);
+  EXPECT_EQ(store.GetInt("Silver"), 777);
+  EXPECT_EQ(store.GetInt("OPENED_PLAYER_PREFIXMilitary"), 1);
+  EXPECT_FALSE(store.HasKey("accelerationSesetivity"));
+  EXPECT_TRUE(log_.ContainsError(
+      "values.\"accelerationSesetivity\".float: a number beyond the range of a double"));
+  EXPECT_TRUE(log_.ContainsError("kept its 3 valid values"));
+}
+
 TEST_F(FileStoreTest, FolderAtTheTempNameIsMovedAsideAndSavingWorks) {
   for (const bool atOpen : {true, false}) {
     SCOPED_TRACE(atOpen ? "there at open" : "made after open");

@@ -77,6 +77,45 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{"KeyIsEscapedInError", File(R"("a\"b": {"int": "x"})"), R"(values."a\"b".int)"}),
     [](const ::testing::TestParamInfo<Rejected>& info) { return info.param.name; });
 
+// A number beyond the range of a double spoils its own entry only, wherever it stands.
+struct Overflowing {
+  const char* name;
+  std::string text;
+  StoredValues kept;
+  const char* error;
+};
+void PrintTo(const Overflowing& c, std::ostream* os) {
+  *os << c.name;
+}
+class OverflowingFileTest : public ::testing::TestWithParam<Overflowing> {};
+
+TEST_P(OverflowingFileTest, KeepsEveryOtherValue) {
+  const Overflowing& c = GetParam();
+  const StoreFileParse parsed = ParseStoreFile(c.text);
+  EXPECT_FALSE(parsed.ok);
+  EXPECT_EQ(parsed.values, c.kept);
+  EXPECT_NE(parsed.error.find(c.error), std::string::npos) << parsed.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OverflowingFileTest,
+    ::testing::Values(
+        Overflowing{"Int", File(R"("SCORE_PREFIX": {"int": 1e400}, "Silver": {"int": 777})"),
+                    {{"Silver", 777}},
+                    "values.\"SCORE_PREFIX\".int: a number beyond the range of a double"},
+        Overflowing{"LongInt",
+                    File(R"("Silver": {"int": )" + std::string(400, '9') + R"(}, "a": {"int": 1})"),
+                    {{"a", 1}}, "values.\"Silver\".int: a number beyond"},
+        Overflowing{"NegativeFloat",
+                    File(R"("s": {"float": -1e400}, "t": {"float": 0.5}, "u": {"float": 2e999})"),
+                    {{"t", 0.5f}}, "values.\"u\".float: a number beyond the range of a double"},
+        Overflowing{"InAnUnknownField",
+                    R"({"version": 1, "values": {"Silver": {"int": 12}}, "x": [1e400]})",
+                    {{"Silver", 12}}, "unknown top-level field \"x\""},
+        Overflowing{"AsVersion", R"({"version": 1e400, "values": {"Silver": {"int": 12}}})", {},
+                    "version: expected 1, got a number beyond the range of a double"}),
+    [](const ::testing::TestParamInfo<Overflowing>& info) { return info.param.name; });
+
 struct Accepted {
   const char* name;
   std::string text;
