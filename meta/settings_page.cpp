@@ -1,23 +1,55 @@
 #include "meta/settings_page.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "core/constants.h"
 #include "core/game_types.h"
 #include "meta/game_scenes_manager.h"
 #include "meta/music_bg_manager.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/render/system.h"
+#include "platform/scene_object.h"
 #include "platform/store/store.h"
+#include "platform/system_prefs.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_text.h"
 
 namespace {
 constexpr const char* kSensitivityKey = "accelerationSesetivity";
 constexpr const char* kMusicKey = "NeedPlayBGMusic";
-constexpr const char* kLabelPrefix = "Sensetivity ";
+constexpr const char* kSteeringKey = "SteeringMode";
+constexpr const char* kReduceMotionKey = "ReduceMotion";
+constexpr const char* kVibrationKey = "Vibration";
 constexpr float kMinSensitivity = -0.5f;
 constexpr float kMaxSensitivity = 0.5f;
+// The steering choices' faces: the chosen one green with a white label.
+constexpr const char* kChosenSprite = "art/segment_on.svg";
+constexpr const char* kOtherSprite = "art/segment_off.svg";
+constexpr platform::Color kChosenLabel{1, 1, 1, 1};
+constexpr platform::Color kOtherLabel{0x3a / 255.0f, 0x2a / 255.0f, 0x4a / 255.0f, 1};
+
+// A stored 0 / 1 switch, or `fallback` where it is unset or holds anything else.
+bool StoredSwitch(const char* key, bool fallback) {
+  platform::Store& store = platform::Store::Current();
+  if (!store.HasKey(key)) return fallback;
+  const int v = store.GetInt(key);
+  return v == 0 || v == 1 ? v == 1 : fallback;
+}
+
+// The bar's position (0 .. 1) as the step the page shows, 1 .. 11.
+std::string StepLabel(double barValue) {
+  const int step = static_cast<int>(std::nearbyint(barValue * 10.0)) + 1;
+  return std::to_string(step) + " / 11";
+}
+
+// Keeps a stored switch and the toggle that shows it in step.
+void WireSwitch(platform::Handle<platform::Toggle> toggle, const char* key, bool value) {
+  if (!toggle) return;
+  toggle->SetIsOnWithoutNotify(value);
+  toggle->onValueChanged.AddListener(
+      [key](bool on) { platform::Store::Current().SetInt(key, on ? 1 : 0); });
+}
 }  // namespace
 
 void SettingsPage::DeclareFields(platform::FieldList<SettingsPage>& f) {
@@ -25,6 +57,11 @@ void SettingsPage::DeclareFields(platform::FieldList<SettingsPage>& f) {
   f.Add("sencetivityText", &SettingsPage::sencetivityText);
   f.Add("music_Toggle", &SettingsPage::music_Toggle);
   f.Add("music_checkmark", &SettingsPage::music_checkmark);
+  f.Add("steeringRow", &SettingsPage::steeringRow);
+  f.Add("steeringTilt", &SettingsPage::steeringTilt);
+  f.Add("steeringTouch", &SettingsPage::steeringTouch);
+  f.Add("reduceMotionToggle", &SettingsPage::reduceMotionToggle);
+  f.Add("vibrationToggle", &SettingsPage::vibrationToggle);
 }
 
 float SettingsPage::GetSensetivityVal() {
@@ -50,11 +87,24 @@ void SettingsPage::SetPlayBGMusic(bool newState) {
   platform::Store::Current().SetInt(kMusicKey, newState ? 1 : 0);
 }
 
+int SettingsPage::SteeringMode() {
+  platform::Store& store = platform::Store::Current();
+  if (store.HasKey(kSteeringKey)) {
+    const int v = store.GetInt(kSteeringKey);
+    if (v == kSteeringTilt || v == kSteeringTouch) return v;
+  }
+  return platform::Engine::Current().GetInput().HasSensorReading() ? kSteeringTilt
+                                                                    : kSteeringTouch;
+}
+
+bool SettingsPage::ReduceMotion() {
+  return StoredSwitch(kReduceMotionKey, platform::CurrentSystemPrefs().reduceMotion);
+}
+
+bool SettingsPage::VibrationOn() { return StoredSwitch(kVibrationKey, true); }
+
 std::string SettingsPage::SensitivityLabel(float value) {
-  char buf[32];
-  if (value == 0.0f) value = 0.0f;  // a stored -0 reads as "0", not "-0"
-  const auto r = std::to_chars(buf, buf + sizeof buf, value);
-  return kLabelPrefix + std::string(buf, r.ptr);
+  return StepLabel(static_cast<double>(value) + 0.5);
 }
 
 void SettingsPage::Start() {
@@ -73,6 +123,38 @@ void SettingsPage::Start() {
     // change, so no notification).
     music_checkmark->Object().SetActive(NeedPlayBGMusic());
   }
+  WireSwitch(reduceMotionToggle, kReduceMotionKey, ReduceMotion());
+  WireSwitch(vibrationToggle, kVibrationKey, VibrationOn());
+  platform::Handle<SettingsPage> self(this);
+  if (steeringTilt)
+    steeringTilt->AddListener([self] {
+      if (self) self->ChooseSteering(kSteeringTilt);
+    });
+  if (steeringTouch)
+    steeringTouch->AddListener([self] {
+      if (self) self->ChooseSteering(kSteeringTouch);
+    });
+  ShowSteering();
+}
+
+void SettingsPage::ChooseSteering(int mode) {
+  platform::Store::Current().SetInt(kSteeringKey, mode);
+  ShowSteering();
+}
+
+void SettingsPage::ShowSteering() {
+  const int mode = SteeringMode();
+  auto show = [](platform::Handle<platform::Button>& button, bool chosen) {
+    if (!button) return;
+    platform::SceneObject& o = button->Object();
+    if (auto* face = o.GetComponent<platform::UiImage>())
+      face->sprite = chosen ? kChosenSprite : kOtherSprite;
+    for (platform::SceneObject* child : o.Children())
+      if (auto* label = child->GetComponent<platform::UiText>())
+        label->color = chosen ? kChosenLabel : kOtherLabel;
+  };
+  show(steeringTilt, mode == kSteeringTilt);
+  show(steeringTouch, mode == kSteeringTouch);
 }
 
 void SettingsPage::SensetivityValueChangeCheck() {
@@ -81,9 +163,7 @@ void SettingsPage::SensetivityValueChangeCheck() {
   const double rounded =
       std::nearbyint(static_cast<double>(sesetivityScrollbar->Value()) * 10.0) / 10.0;
   const double value = rounded - 0.5;
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.15g", value);
-  if (sencetivityText) sencetivityText->SetText(kLabelPrefix + std::string(buf));
+  if (sencetivityText) sencetivityText->SetText(StepLabel(rounded));
   platform::Store::Current().SetFloat(kSensitivityKey, static_cast<float>(value));
 }
 

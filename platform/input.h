@@ -43,6 +43,8 @@ class Input {
   Vec3 SensorAcceleration() const {
     return scripted_ || hasSensor_ ? acceleration_ : Vec3{0, 0, -1};
   }
+  // Whether a real motion sensor has answered since the launch (SetSensorAcceleration).
+  bool HasSensorReading() const { return hasSensor_; }
 
   // Pointer (mouse or first finger) in window pixels, origin top-left; kNoPointer (off
   // the window) until the first pointer event, so that nothing is hovered before a mouse

@@ -436,7 +436,7 @@ void Autopilot::OnInput(platform::Engine&) {
     return;
   }
   if (scene == Vantorel::Constants::SCENE_SETTINGS) {
-    PressButtonAfter("Settings/Panel/PlayButton", sceneStart_, kMenuPause);
+    PressButtonAfter("Settings/PlayButton", sceneStart_, kMenuPause);
     return;
   }
   if (scene == NameOf(SceneName::PreGameBonuses)) {

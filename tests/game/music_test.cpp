@@ -208,7 +208,7 @@ TEST_P(MusicTest, MenusPlayTheMenuLoopOnFromScreenToScreenAndTheSwitchActsAtOnce
 
   // The settings page's own toggle: off silences at once, on brings the menu loop back.
   platform::Toggle* toggle =
-      E().Find("Settings/Panel/MusicToggle")->GetComponent<platform::Toggle>();
+      E().Find("Settings/Page/Panel/MusicRow/MusicToggle")->GetComponent<platform::Toggle>();
   ASSERT_NE(toggle, nullptr);
   toggle->SetIsOn(false);
   EXPECT_FALSE(menu->IsPlaying());

@@ -36,6 +36,7 @@
 #include "platform/store/memory_store.h"
 #include "platform/store/store.h"
 #include "platform/ui/button.h"
+#include "platform/ui/ui_element.h"
 #include "platform/ui/ui_text.h"
 #include "scenes/register.h"
 
@@ -69,6 +70,11 @@ class CountingStore final : public platform::Store {
     int n = 0;
     for (const auto& [key, count] : writes_) n += count;
     return n;
+  }
+  // Forgets every value, as a fresh install.
+  void Clear() {
+    values_ = platform::MemoryStore();
+    writes_.clear();
   }
   // The stored value of `key`, if any.
   std::optional<platform::StoredValue> Value(const std::string& key) const {
@@ -225,6 +231,20 @@ class RunFixture : public ::testing::Test {
       if (done()) return i;
     }
     return std::nullopt;
+  }
+
+  // A tap on the middle of a UI object, through the engine's pointer input: pressed in
+  // one frame, released in the next.
+  void TapAt(const std::string& path) {
+    platform::SceneObject* o = engine_->Find(path, false);
+    ASSERT_NE(o, nullptr) << path << " is not shown";
+    const auto* ui = o->GetComponent<platform::UiElement>();
+    ASSERT_NE(ui, nullptr) << path;
+    const platform::Vec2 at = ui->ViewRect().Center();
+    const uint64_t f = E().GetTime().frameCount;
+    E().Script().Pointer(f + 1, at, true);
+    E().Script().Pointer(f + 2, at, false);
+    E().RunFrames(2);
   }
 
   // Presses and releases a key over the next two frames and runs a third.

@@ -1,5 +1,5 @@
-// The settings page as shipped: what it shows on opening, what the sensitivity bar and
-// the music toggle store, and what a second visit shows of it.
+// The settings page as shipped: what it shows on opening, what the sensitivity bar, the
+// switches and the steering choice store, and what a second visit shows of them.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 #include <string>
 
 #include "meta/settings_page.h"
+#include "platform/system_prefs.h"
+#include "platform/ui/ui_image.h"
 #include "platform/ui/scroll_bar.h"
 #include "platform/ui/toggle.h"
 #include "run_support.h"
@@ -19,10 +21,11 @@ using platform::StoredValue;
 
 constexpr const char* kSensitivityKey = "accelerationSesetivity";
 constexpr const char* kMusicKey = "NeedPlayBGMusic";
-constexpr const char* kLabel = "Settings/Panel/Sensitivity";
-constexpr const char* kBar = "Settings/Panel/SensitivityBar";
-constexpr const char* kToggle = "Settings/Panel/MusicToggle";
-constexpr const char* kTick = "Settings/Panel/MusicToggle/Checkmark";
+constexpr const char* kLabel = "Settings/Page/Panel/SensitivityRow/Value";
+constexpr const char* kBar = "Settings/Page/Panel/SensitivityRow/Bar";
+constexpr const char* kToggle = "Settings/Page/Panel/MusicRow/MusicToggle";
+constexpr const char* kTick = "Settings/Page/Panel/MusicRow/MusicToggle/Tick";
+constexpr const char* kSteering = "Settings/Page/Panel/SteeringRow";
 
 class SettingsPageTest : public RunFixture {
  protected:
@@ -42,7 +45,7 @@ class SettingsPageTest : public RunFixture {
 
 TEST_F(SettingsPageTest, AFreshInstallShowsTheDefaultsAndStoresThem) {
   Open();
-  EXPECT_EQ(TextAt(kLabel), "Sensetivity 0.5");
+  EXPECT_EQ(TextAt(kLabel), "11 / 11");
   EXPECT_FLOAT_EQ(Bar().Value(), 1.0f);
   EXPECT_TRUE(Toggle().IsOn());
   EXPECT_TRUE(ActiveAt(kTick));
@@ -59,10 +62,9 @@ TEST_F(SettingsPageTest, TheBarStoresWhatItShowsAndTheNextVisitShowsIt) {
     float stored;
   };
   const Case cases[] = {
-      {0.0f, "Sensetivity -0.5", -0.5f}, {0.25f, "Sensetivity -0.3", -0.3f},
-      {0.35f, "Sensetivity -0.2", -0.2f}, {0.45f, "Sensetivity -0.1", -0.1f},
-      {0.5f, "Sensetivity 0", 0.0f},     {0.75f, "Sensetivity 0.3", 0.3f},
-      {1.0f, "Sensetivity 0.5", 0.5f},
+      {0.0f, "1 / 11", -0.5f}, {0.25f, "3 / 11", -0.3f}, {0.35f, "4 / 11", -0.2f},
+      {0.45f, "5 / 11", -0.1f}, {0.5f, "6 / 11", 0.0f},  {0.75f, "9 / 11", 0.3f},
+      {1.0f, "11 / 11", 0.5f},
   };
   Open();
   for (const Case& c : cases) {
@@ -86,7 +88,7 @@ TEST_F(SettingsPageTest, AStoredValueNoBarGivesShowsTheDefaultAndStaysUntilTheBa
     store_.SetFloat(kSensitivityKey, bad);
     const int writes = store_.Writes(kSensitivityKey);
     Open();
-    EXPECT_EQ(TextAt(kLabel), "Sensetivity 0.5");
+    EXPECT_EQ(TextAt(kLabel), "11 / 11");
     EXPECT_FLOAT_EQ(Bar().Value(), 1.0f);
     EXPECT_EQ(store_.Writes(kSensitivityKey), writes) << "nothing rewritten by reading";
     Bar().SetValue(0.2f);
@@ -120,6 +122,72 @@ TEST_F(SettingsPageTest, OpeningWithTheMusicOffSendsTheToggleChange) {
   EXPECT_TRUE(log.Contains("New Value : False"));
   EXPECT_FALSE(Toggle().IsOn());
   EXPECT_FALSE(ActiveAt(kTick));
+}
+
+// The two newer switches: unset, each shows its default; a tap stores the other value,
+// which the next visit shows and the getter serves.
+TEST_F(SettingsPageTest, ReducedMotionAndVibrationSwitchesStoreTheChoice) {
+  struct Case {
+    const char* key;
+    const char* toggle;
+    bool systemReduceMotion;  // the platform's preference before the page opens
+    bool expectedDefault;
+    bool (*read)();
+  };
+  const Case cases[] = {
+      {"ReduceMotion", "Settings/Page/Panel/ReduceMotionRow/ReduceMotionToggle", false, false,
+       &SettingsPage::ReduceMotion},
+      {"ReduceMotion", "Settings/Page/Panel/ReduceMotionRow/ReduceMotionToggle", true, true,
+       &SettingsPage::ReduceMotion},
+      {"Vibration", "Settings/Page/Panel/VibrationRow/VibrationToggle", true, true,
+       &SettingsPage::VibrationOn},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + (c.systemReduceMotion ? " (system: reduce)" : ""));
+    store_.Clear();
+    platform::CurrentSystemPrefs().reduceMotion = c.systemReduceMotion;
+    Open();
+    auto& toggle = *E().Find(c.toggle)->GetComponent<platform::Toggle>();
+    EXPECT_EQ(toggle.IsOn(), c.expectedDefault);
+    EXPECT_EQ(ActiveAt(std::string(c.toggle) + "/Tick"), c.expectedDefault);
+    EXPECT_FALSE(store_.HasKey(c.key)) << "opening the page chooses nothing";
+    EXPECT_EQ(c.read(), c.expectedDefault);
+    TapAt(c.toggle);
+    EXPECT_EQ(store_.Value(c.key), StoredValue{int32_t{c.expectedDefault ? 0 : 1}});
+    EXPECT_EQ(c.read(), !c.expectedDefault);
+    Open();
+    EXPECT_EQ(E().Find(c.toggle)->GetComponent<platform::Toggle>()->IsOn(), !c.expectedDefault);
+    EXPECT_EQ(ActiveAt(std::string(c.toggle) + "/Tick"), !c.expectedDefault);
+  }
+  platform::CurrentSystemPrefs().reduceMotion = false;
+}
+
+TEST_F(SettingsPageTest, TheSteeringChoiceIsStoredAndShown) {
+  auto chosen = [&](const char* choice) {
+    const auto* face =
+        E().Find(std::string(kSteering) + "/" + choice)->GetComponent<platform::UiImage>();
+    return face && face->sprite == "art/segment_on.svg";
+  };
+  // No motion sensor has answered on this machine: touch until the player chooses.
+  Open();
+  EXPECT_EQ(SettingsPage::SteeringMode(), SettingsPage::kSteeringTouch);
+  EXPECT_TRUE(chosen("Touch"));
+  EXPECT_FALSE(chosen("Tilt"));
+  EXPECT_FALSE(store_.HasKey("SteeringMode"));
+  TapAt(std::string(kSteering) + "/Tilt");
+  EXPECT_EQ(store_.Value("SteeringMode"), StoredValue{int32_t{0}});
+  EXPECT_TRUE(chosen("Tilt"));
+  EXPECT_FALSE(chosen("Touch"));
+  Open();
+  EXPECT_TRUE(chosen("Tilt"));
+  TapAt(std::string(kSteering) + "/Touch");
+  EXPECT_EQ(store_.Value("SteeringMode"), StoredValue{int32_t{1}});
+  EXPECT_EQ(SettingsPage::SteeringMode(), SettingsPage::kSteeringTouch);
+  // A value no choice stores reads as the default; a sensor that answers makes it tilt.
+  store_.SetInt("SteeringMode", 7);
+  EXPECT_EQ(SettingsPage::SteeringMode(), SettingsPage::kSteeringTouch);
+  E().GetInput().SetSensorAcceleration({0, -1, 0});
+  EXPECT_EQ(SettingsPage::SteeringMode(), SettingsPage::kSteeringTilt);
 }
 
 }  // namespace

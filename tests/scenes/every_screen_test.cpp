@@ -1,0 +1,148 @@
+// Every screen of the game at the phone and tablet sizes it is tried on (and a landscape
+// window): each one loads, draws a real picture and keeps its text on the screen. The
+// pictures land in the build folder (screens/every/<size>/*.png) for a person to look at;
+// NC_SCREENS_WINDOW=1 (under Xvfb) takes them in a real window instead.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/game_ui.h"
+#include "core/player_controll.h"
+#include "meta/menu_control.h"
+#include "meta/slider_controller.h"
+#include "platform/ads/house_ads.h"
+#include "platform/engine.h"
+#include "platform/render/display.h"
+#include "platform/render/screen.h"
+#include "platform/store/memory_store.h"
+#include "scenes/register.h"
+
+namespace scenes {
+namespace {
+using namespace platform;
+
+struct Size {
+  int w, h;
+};
+constexpr Size kSizes[] = {{1080, 2400}, {720, 1600}, {1170, 2532},
+                           {1440, 3200}, {1536, 2048}, {960, 540}};
+
+class EveryScreenTest : public ::testing::TestWithParam<Size> {
+ protected:
+  void SetUp() override {
+    RegisterSceneComponents();
+    AdsService::SetCurrent(&ads_);
+    DisplayConfig dc;
+    dc.headless = std::getenv("NC_SCREENS_WINDOW") == nullptr;
+    dc.drawEveryFrame = false;
+    dc.width = GetParam().w;
+    dc.height = GetParam().h;
+    display_ = Display::Create(engine_, dc);
+    ASSERT_NE(display_, nullptr);
+    ASSERT_TRUE(display_->Resize(GetParam().w, GetParam().h));
+    dir_ = std::filesystem::path(NC_TEST_BINARY_DIR) / "screens" / "every" /
+           (std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h));
+    std::filesystem::create_directories(dir_);
+    PlayerControll::isResurrect = false;
+    store_.SetInt("Silver", 180);
+  }
+  void TearDown() override {
+    engine_.DestroyAllObjects();
+    display_.reset();
+    AdsService::SetCurrent(nullptr);
+    Screen::SetWindowSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
+  }
+  void Shoot(const std::string& name) {
+    const auto path = dir_ / (name + ".png");
+    ASSERT_TRUE(display_->SaveScreenshot(path.string())) << name;
+    const Image img = display_->Capture();
+    EXPECT_EQ(img.width, GetParam().w) << name;
+    const Color first = img.At(0, 0);
+    int differing = 0, samples = 0;
+    for (int y = 0; y < img.height; y += 37)
+      for (int x = 0; x < img.width; x += 29, ++samples) {
+        const Color c = img.At(x, y);
+        differing += c.r != first.r || c.g != first.g || c.b != first.b;
+      }
+    EXPECT_GT(differing, samples / 10) << name << " looks blank";
+  }
+  void Open(const char* scene, int frames) {
+    ASSERT_TRUE(engine_.LoadSceneNow(scene)) << scene;
+    engine_.RunFrames(frames);
+  }
+  void Press(Key k) {
+    const uint64_t f = engine_.GetTime().frameCount;
+    engine_.Script().KeyDown(f + 1, k);
+    engine_.Script().KeyUp(f + 2, k);
+    engine_.RunFrames(3);
+  }
+  // The card of `panel`'s slider brought to `card`.
+  void ShowCard(const char* panel, const char* card) {
+    auto* s = engine_.Find(std::string("Canvas/") + panel + "/Panel/Card")
+                  ->GetComponent<SliderController>();
+    ASSERT_NE(s, nullptr);
+    for (size_t i = 0; i < s->sliderItems.size() && s->sliderItems[s->activeIndex]->Name() != card;
+         ++i)
+      s->ShowNext();
+    engine_.RunFrames(40);
+  }
+
+  MemoryStore store_;
+  Store::ScopedCurrent useStore_{store_};
+  HouseAds ads_{AdsMode::Finish};
+  Engine engine_{EngineConfig{NC_TEST_ASSETS, 1.0f / 60.0f}};
+  std::unique_ptr<Display> display_;
+  std::filesystem::path dir_;
+};
+
+TEST_P(EveryScreenTest, EachScreenDraws) {
+  Open("MainMenu", 40);
+  Shoot("01-home");
+  auto* menu = engine_.FindComponent<MenuControl>();
+  ASSERT_NE(menu, nullptr);
+  menu->OpenLeftPanel();
+  engine_.RunFrames(40);
+  ShowCard("CharactersPanel", "GrannyFairy");
+  Shoot("02-shop-grannies");
+  menu->OpenLeftPanel();
+  menu->OpenRightPanel();
+  engine_.RunFrames(40);
+  ShowCard("ThemesPanel", "Heaven");
+  Shoot("03-shop-levels");
+
+  Open("Settings", 10);
+  Shoot("04-settings");
+
+  Open("PreGameBonuses", 12);
+  Shoot("05-bonus-drawing");
+  engine_.RunFrames(300);
+  Shoot("06-bonus-drawn");
+
+  Open("Game", 90);
+  if (GameUi* ui = engine_.FindComponent<GameUi>(); ui && ui->Paused()) {
+    ui->ContinueGame();
+    engine_.RunFrames(30);
+  }
+  Shoot("07-game");
+  Press(Key::Escape);
+  Shoot("08-pause");
+  Press(Key::Escape);
+  PlayerControll* player = engine_.FindComponent<PlayerControll>();
+  ASSERT_NE(player, nullptr);
+  player->IsDead(true);
+  engine_.RunFrames(5);
+  Shoot("09-death");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, EveryScreenTest, ::testing::ValuesIn(kSizes),
+                         [](const ::testing::TestParamInfo<Size>& info) {
+                           return std::to_string(info.param.w) + "x" +
+                                  std::to_string(info.param.h);
+                         });
+
+}  // namespace
+}  // namespace scenes
