@@ -30,6 +30,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/render/display.h"
+#include "platform/render/pad_haptics.h"
 #include "platform/render/raster_store.h"
 #include "platform/render/svg_cache.h"
 #include "platform/render/text_cache.h"
@@ -211,6 +212,9 @@ int main(int argc, char** argv) {
   platform::AdsTicker adsTicker;
   engine.AddFrameListener(&adsTicker);
   platform::AdOverlay adOverlay(engine, ads);
+  // A pulse of the game's haptics rumbles the connected game pads.
+  platform::PadHaptics padHaptics;
+  platform::Haptics::SetCurrent(&padHaptics);
   // Declared last, so it runs first on every way out: the scene goes while the store,
   // sound and ads its components use still exist, then the globals are cleared.
   struct Teardown {
@@ -220,6 +224,7 @@ int main(int argc, char** argv) {
       engine.DestroyAllObjects();
       engine.RemoveFrameListener(ticker);
       platform::AdsService::SetCurrent(nullptr);
+      platform::Haptics::SetCurrent(nullptr);
       platform::SetCurrentAudioSystem(nullptr);
       platform::Store::SetCurrent(nullptr);
     }

@@ -108,7 +108,7 @@ Vec2 Camera::DrawnCenter() const {
   const Vec2 followed = TrackedPosition(Object());
   const DrawnPose drawn =
       track_.Update(GetEngine().GetTime(), {followed, {}}, Object().TeleportStamp());
-  return Center() + (drawn.position - followed);
+  return Center() + (drawn.position - followed) + drawnOffset_;
 }
 
 Vec3 Camera::DrawnWorldToScreen(Vec3 p) const {

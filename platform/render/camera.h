@@ -70,6 +70,11 @@ class Camera : public Component {
   // point (a drawn position) to a screen point through it.
   Vec2 DrawnCenter() const;
   Vec3 DrawnWorldToScreen(Vec3 worldPoint) const;
+  // A displacement of the drawn view only (a screen shake), in world units: added to
+  // DrawnCenter, never to the camera's own position, so the game's view, its edges and
+  // everything it decides stay where they are. Whoever sets it sets it back to zero.
+  void SetDrawnOffset(Vec2 offset) { drawnOffset_ = offset; }
+  Vec2 DrawnOffset() const { return drawnOffset_; }
 
   // The view's size in pixels (the game's screen size).
   static int ScreenWidth();
@@ -77,6 +82,7 @@ class Camera : public Component {
 
  private:
   mutable DrawnTrack track_;  // drawing state only
+  Vec2 drawnOffset_{};
 };
 
 // The world x of the right screen edge, or of the left one when `leftSide` is true.

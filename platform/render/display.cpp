@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/content.h"
+#include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/render/camera.h"
@@ -477,9 +478,30 @@ void Display::DrawFrame() {
   renderer2d_->EndFrame();
 }
 
+namespace {
+double g_holdUntil = -1.0;  // unscaled time
+}  // namespace
+
+void HoldPicture(float seconds) {
+  if (!(seconds > 0)) return;
+  const double until = Engine::Current().GetTime().unscaledTime + seconds;
+  g_holdUntil = std::max(g_holdUntil, until);
+}
+
+void Display::RumblePads(float strength, int milliseconds) {
+  const float s = std::clamp(strength, 0.0f, 1.0f);
+  const auto ms = static_cast<Uint32>(std::clamp(milliseconds, 0, 1000));
+  const auto level = static_cast<Uint16>(s * 65535.0f);
+  for (void* p : controllers_)
+    SDL_GameControllerRumble(static_cast<SDL_GameController*>(p), level, level, ms);
+}
+
 void Display::OnDraw(Engine& engine) {
-  (void)engine;
   if (!config_.drawEveryFrame) return;
+  if (!mustDraw_ && engine.GetTime().unscaledTime < g_holdUntil) {
+    ++skippedFrames_;
+    return;
+  }
   // The whole frame is recorded first: its replay leaves out what opaque art hides.
   renderer2d_->SetRecording(true);
   DrawFrame();

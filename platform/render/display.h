@@ -80,6 +80,13 @@ class WindowObserver {
 void AddWindowObserver(WindowObserver* observer);
 void RemoveWindowObserver(WindowObserver* observer);
 
+// A freeze-frame: every Display keeps showing the picture it shows now, drawing nothing
+// new, for `seconds` of unscaled time from the current engine's clock (a later call
+// with a later end extends it). The game runs on meanwhile; only the picture stands.
+// A window that must be painted again (exposed, resized) is still drawn, and Capture
+// always draws.
+void HoldPicture(float seconds);
+
 // An RGBA picture, 8 bits per channel, rows top to bottom.
 struct Image {
   int width = 0;
@@ -134,6 +141,10 @@ class Display final : public FrameListener {
   bool PresentsWithVsync() const { return vsync_; }
   // The refresh rate of the display the window is on, in Hz; 0 when unknown or headless.
   int RefreshRate();
+
+  // Rumbles every connected game pad that has a motor: strength 0..1 for `milliseconds`
+  // (both clamped); nothing without one.
+  void RumblePads(float strength, int milliseconds);
 
   // Frames drawn and shown by OnDraw, and frames it left out as unchanged.
   uint64_t DrawnFrames() const { return drawnFrames_; }

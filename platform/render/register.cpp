@@ -2,6 +2,7 @@
 
 #include "platform/content.h"
 #include "platform/render/camera.h"
+#include "platform/render/particles.h"
 #include "platform/render/sprite_renderer.h"
 
 namespace platform {
@@ -11,6 +12,7 @@ void RegisterRenderComponents() {
   registry.Register<Camera>("Camera");
   registry.Register<SpriteRenderer>("SpriteRenderer");
   registry.Register<TiledRenderer>("TiledRenderer");
+  registry.Register<ParticleSystem>("ParticleSystem");
 }
 
 }  // namespace platform
