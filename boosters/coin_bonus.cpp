@@ -6,6 +6,7 @@
 #include "boosters/bank.h"
 #include "core/constants.h"
 #include "core/game_ui.h"
+#include "core/play_events.h"
 #include "core/player_controll.h"
 #include "platform/engine.h"
 #include "platform/physics2d.h"
@@ -19,6 +20,7 @@ void CoinBonus::OnTriggerEnter(platform::BoxCollider2D& other) {
   if (!other.Object().CompareTag(Vantorel::Constants::PLAYER_SHAPE_TAG)) return;
   wasIteracted = true;
   ++pickUpedPerSession;
+  PlayEvents::OnCoinTaken.Raise(Object().Position().xy());
   StartRoutine(MoveCoinToMoneyPosition());
 }
 

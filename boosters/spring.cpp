@@ -2,6 +2,7 @@
 
 #include "boosters/booster_tally.h"
 #include "core/constants.h"
+#include "core/play_events.h"
 #include "core/player_controll.h"
 #include "platform/physics2d.h"
 
@@ -21,4 +22,5 @@ void Spring::OnTriggerStay(platform::BoxCollider2D& other) {
   BoosterTally::Add(isBigSpring ? BoosterTally::kBigSpring : BoosterTally::kSpring);
   if (audioSource) audioSource->Play();
   if (isBigSpring) controller->BigSpringAnimation();
+  PlayEvents::OnSpringJump.Raise(*controller, isBigSpring);
 }

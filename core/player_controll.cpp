@@ -12,6 +12,7 @@
 #include "boosters/coin_bonus.h"
 #include "core/constants.h"
 #include "core/game_ui.h"
+#include "core/play_events.h"
 #include "core/radio.h"
 #include "level/i_after_jump.h"
 #include "level/platform.h"
@@ -256,6 +257,7 @@ platform::Routine PlayerControll::DisableInvulnerability(float timeToAppl) {
   isInvulnerability = false;
   invulnerabilityCor = {};
   if (invulnerabilityEffect) invulnerabilityEffect->SetActive(false);
+  PlayEvents::OnShieldEnded.Raise(*this);
 }
 
 void PlayerControll::BigSpringAnimation() {
@@ -308,6 +310,7 @@ void PlayerControll::LiftingUp(::LiftingUp& liftingUp) {
     rb->SetType(platform::BodyType::Kinematic);
   }
   mover->StartMoving(*this, liftingUp);
+  PlayEvents::OnLiftStarted.Raise(*this, liftingUp.movingType == BoosterMovingType::LiftingBig);
 }
 
 void PlayerControll::LiftingEnd() {
@@ -315,6 +318,7 @@ void PlayerControll::LiftingEnd() {
   if (rb) rb->SetType(platform::BodyType::Dynamic);
   Jump(jumpHeight);
   isLiftingUp = false;
+  PlayEvents::OnLiftEnded.Raise(*this);
 }
 
 void PlayerControll::LiftingEffects(bool showOrHih) {
@@ -330,4 +334,5 @@ void AutoJump::OnTriggerStay(platform::BoxCollider2D& other) {
   if (platform::SceneObject* parent = o.Parent())
     if (IAfterJump* after = parent->GetComponent<IAfterJump>()) after->ActionAfterJump();
   playerControll->ShowJumpEffect(true, true);
+  PlayEvents::OnLanded.Raise(*playerControll);
 }

@@ -1,6 +1,7 @@
 #include "obstacles/damn_granny.h"
 
 #include "core/helpers.h"
+#include "core/play_events.h"
 #include "level/platform_maker.h"
 #include "meta/sound_effects.h"
 #include "obstacles/kill_obj.h"
@@ -79,6 +80,7 @@ platform::Routine DamnGranny::MoveShellToObstacle(platform::Handle<SceneObject> 
     co_await platform::NextFrame{};
   }
   if (obstacle) {
+    PlayEvents::OnShellHit.Raise(obstacle->Position().xy());
     GetEngine().Destroy(obstacle.Get());
     ++Weapon::shellHits;
     SoundEffects::Play(SoundEffects::kHit);

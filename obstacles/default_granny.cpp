@@ -1,5 +1,6 @@
 #include "obstacles/default_granny.h"
 
+#include "core/play_events.h"
 #include "meta/sound_effects.h"
 #include "obstacles/obstacle_trigger.h"
 #include "obstacles/weapon.h"
@@ -51,6 +52,7 @@ platform::Routine DefaultGranny::MoveShellToObstacle(platform::Handle<SceneObjec
          StepTowards(*shellGO, obstacle->Position().xy(), shellSpeed, kArrival, true))
     co_await platform::NextFrame{};
   if (shellGO && obstacle) {
+    PlayEvents::OnShellHit.Raise(obstacle->Position().xy());
     if (hitEffect) GetEngine().Instantiate(*hitEffect.tpl, obstacle->Position());
     GetEngine().Destroy(obstacle.Get());
     ++Weapon::shellHits;

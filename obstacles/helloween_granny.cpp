@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/helpers.h"
+#include "core/play_events.h"
 #include "level/platform_maker.h"
 #include "meta/sound_effects.h"
 #include "obstacles/weapon.h"
@@ -40,4 +41,5 @@ void HelloweenGranny::MakeShot(SceneObject& target) {
   GetEngine().Destroy(&target, kTargetRemoval);
   ++Weapon::shellHits;
   SoundEffects::Play(SoundEffects::kHit);
+  PlayEvents::OnShellHit.Raise(target.Position().xy());
 }

@@ -1,6 +1,7 @@
 #include "obstacles/kill_obj.h"
 
 #include "core/constants.h"
+#include "core/play_events.h"
 #include "core/player_controll.h"
 #include "platform/engine.h"
 
@@ -15,8 +16,12 @@ void KillObj::OnTriggerEnter(platform::BoxCollider2D& other) {
   if (!canKill) return;
   const platform::SceneObject& o = other.Object();
   if (!o.CompareTag(Vantorel::Constants::PLAYER_SHAPE_TAG)) return;
-  if (const PlayerShape* shape = o.GetComponent<PlayerShape>(); shape && shape->playerControll)
-    shape->playerControll->IsDead(false);
+  const PlayerShape* shape = o.GetComponent<PlayerShape>();
+  if (!shape || !shape->playerControll) return;
+  const bool wasAlive = PlayerControll::playerState != PlayerState::Dead;
+  shape->playerControll->IsDead(false);
+  if (wasAlive && PlayerControll::playerState == PlayerState::Dead)
+    PlayEvents::OnKilledBy.Raise(Object());
 }
 
 void KillObj::DestroyByJumpOver() {

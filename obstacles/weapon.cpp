@@ -1,5 +1,6 @@
 #include "obstacles/weapon.h"
 
+#include "core/play_events.h"
 #include "meta/sound_effects.h"
 #include "obstacles/i_make_shot.h"
 #include "obstacles/obstacle_trigger.h"
@@ -23,6 +24,7 @@ bool Weapon::ThrowBottle(PlayerControll&) {
     shooter->MakeEmptyShot();
   }
   ++throwsMade;
+  PlayEvents::OnThrow.Raise();
   SoundEffects::Play(SoundEffects::kShot);
   return true;
 }
