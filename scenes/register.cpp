@@ -26,5 +26,6 @@ void RegisterSceneComponents() {
   RegisterMusicAndBonusComponents();
   RegisterShopComponents();
   RegisterBoosterComponents();
+  RegisterFeedbackComponents();
 }
 }  // namespace scenes

@@ -9,4 +9,6 @@ void RegisterObstacleComponents();
 void RegisterMusicAndBonusComponents();
 // Springs, the invulnerability pickup, the lifting boosters and their movers.
 void RegisterBoosterComponents();
+// The feedback layer, pop-ups, hints and the death menu's run account.
+void RegisterFeedbackComponents();
 }  // namespace scenes

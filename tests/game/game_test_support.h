@@ -18,6 +18,7 @@
 #include "ads/pre_game_bonuses.h"
 #include "boosters/coin_bonus.h"
 #include "core/helpers.h"
+#include "core/play_events.h"
 #include "core/player_controll.h"
 #include "core/radio.h"
 #include "level/i_after_jump.h"
@@ -78,6 +79,7 @@ inline void ResetGameStatics() {
   SettingsPage::defaultSensetivityVal = 0.5f;
   MusicBGManager::loaded = false;
   Radio::Radio::ClearAllForTests();
+  PlayEvents::ClearAllForTests();
 }
 
 // A headless engine on the game's assets, a fresh in-memory store as the current one,
