@@ -6,14 +6,13 @@
 #include "core/player_controll.h"
 #include "core/radio.h"
 #include "meta/game_scenes_manager.h"
+#include "meta/settings_page.h"
 #include "platform/engine.h"
 #include "platform/haptics.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
 #include "platform/render/camera.h"
 #include "platform/render/display.h"
-#include "platform/store/store.h"
-#include "platform/system_prefs.h"
 
 using platform::Vec2;
 
@@ -97,17 +96,6 @@ void FeedbackLayer::DeclareFields(platform::FieldList<FeedbackLayer>& f) {
   f.Add("deathPulseMs", &FeedbackLayer::deathPulseMs);
 }
 
-bool FeedbackLayer::ReduceMotion() {
-  const platform::Store& s = platform::Store::Current();
-  return s.HasKey("ReduceMotion") ? s.GetInt("ReduceMotion") != 0
-                                  : platform::CurrentSystemPrefs().reduceMotion;
-}
-
-bool FeedbackLayer::VibrationOn() {
-  const platform::Store& s = platform::Store::Current();
-  return !s.HasKey("Vibration") || s.GetInt("Vibration") != 0;
-}
-
 void FeedbackLayer::Start() {
   const SceneName theme = GameScenesManager::GetChoosedScene();
   platform::Handle<FeedbackPalette> first;
@@ -174,7 +162,7 @@ void FeedbackLayer::Emit(Effect e, Vec2 at, Vec2 inherit) {
 }
 
 void FeedbackLayer::Shake(float amplitude) {
-  if (ReduceMotion() || amplitude <= 0) return;
+  if (SettingsPage::ReduceMotion() || amplitude <= 0) return;
   // A stronger shake takes over; a weaker one during a stronger one adds nothing.
   const float left = shakeSeconds > 0 ? shakeAmplitude_ * (1.0f - shakeAge_ / shakeSeconds) : 0;
   if (amplitude < left) return;
@@ -183,7 +171,7 @@ void FeedbackLayer::Shake(float amplitude) {
 }
 
 void FeedbackLayer::Pulse(float strength, int milliseconds) {
-  if (VibrationOn()) platform::Haptics::Current().Pulse(strength, milliseconds);
+  if (SettingsPage::VibrationOn()) platform::Haptics::Current().Pulse(strength, milliseconds);
 }
 
 void FeedbackLayer::OnLanded(PlayerControll& player) {
@@ -238,7 +226,7 @@ void FeedbackLayer::OnPlayerIsDead(PlayerControll& player) {
   Emit(kDeath, RootOf(player));
   Shake(deathShake);
   Pulse(deathPulse, deathPulseMs);
-  if (!ReduceMotion()) platform::HoldPicture(deathFreezeSeconds);
+  if (!SettingsPage::ReduceMotion()) platform::HoldPicture(deathFreezeSeconds);
 }
 
 void FeedbackLayer::Update() {

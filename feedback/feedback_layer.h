@@ -11,9 +11,8 @@
 // palette). An effect without a burst shows no particles; a theme without a palette uses
 // the first palette, with an error line naming the theme.
 //
-// Settings (stored keys): "ReduceMotion" 1 turns the shake and the freeze-frame off
-// (absent: the platform's own reduced-motion preference); "Vibration" 0 turns the
-// pulses off (absent: on).
+// Settings, read at each event (SettingsPage): "ReduceMotion" turns the shake and the
+// freeze-frame off; "Vibration" off stops the pulses.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -101,10 +100,6 @@ class FeedbackLayer : public platform::Component {
   void OnDisable() override;
   void Update() override;
   void LateUpdate() override;
-
-  // The stored settings as the layer reads them (at each event).
-  static bool ReduceMotion();
-  static bool VibrationOn();
 
   // --- the events it answers ---
   void OnLanded(PlayerControll& player);

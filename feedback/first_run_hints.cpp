@@ -6,6 +6,7 @@
 #include "core/play_events.h"
 #include "core/player_controll.h"
 #include "feedback/danger_view.h"
+#include "meta/settings_page.h"
 #include "obstacles/obstacle_trigger.h"
 #include "obstacles/weapon.h"
 #include "platform/engine.h"
@@ -33,9 +34,11 @@ void FirstRunHints::DeclareFields(platform::FieldList<FirstRunHints>& f) {
 
 FirstRunHints::Steering FirstRunHints::SteeringInUse() {
   const platform::Store& s = platform::Store::Current();
-  const bool sensor = platform::Engine::Current().GetInput().HasSensor();
-  if (s.HasKey("SteeringMode") && s.GetInt("SteeringMode") == 1) return Steering::Touch;
-  return sensor ? Steering::Tilt : Steering::Keys;
+  if (s.HasKey("SteeringMode") && SettingsPage::SteeringMode() == SettingsPage::kSteeringTouch)
+    return Steering::Touch;
+  // Without a sensor the keys tilt a virtual phone: a desktop steers by the keys.
+  return platform::Engine::Current().GetInput().HasSensorReading() ? Steering::Tilt
+                                                                   : Steering::Keys;
 }
 
 void FirstRunHints::Start() {

@@ -232,7 +232,7 @@ TEST_F(HintsTest, ThrowCountsOncePerRunAndTheSteeringShownFollowsTheStoredMode) 
   store_.SetInt("SteeringMode", 1);
   EXPECT_EQ(FirstRunHints::SteeringInUse(), FirstRunHints::Steering::Touch);
   store_.SetInt("SteeringMode", 0);
-  E().GetInput().SetScriptedAcceleration(platform::Vec3{0, 0, -1});
+  E().GetInput().SetSensorAcceleration(platform::Vec3{0, 0, -1});
   EXPECT_EQ(FirstRunHints::SteeringInUse(), FirstRunHints::Steering::Tilt);
 }
 
