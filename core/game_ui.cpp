@@ -14,6 +14,7 @@ void GameUi::DeclareFields(platform::FieldList<GameUi>& f) {
   f.Add("gameMenu", &GameUi::gameMenu);
   f.Add("moneyImage", &GameUi::moneyImage);
   f.Add("pauseMenu", &GameUi::pauseMenu);
+  f.Add("settingsMenu", &GameUi::settingsMenu);
   f.Add("playerDeadMenu", &GameUi::playerDeadMenu);
   f.Add("congratulatoryWrap", &GameUi::congratulatoryWrap);
   f.Add("scoreResultText", &GameUi::scoreResultText);
@@ -60,6 +61,7 @@ void GameUi::ShowMenu(platform::SceneObject* menuToSHow) {
   if (playerDeadMenu) playerDeadMenu->SetActive(false);
   if (gameMenu) gameMenu->SetActive(false);
   if (pauseMenu) pauseMenu->SetActive(false);
+  if (settingsMenu) settingsMenu->SetActive(false);
   if (menuToSHow) menuToSHow->SetActive(true);
 }
 
@@ -110,11 +112,21 @@ void GameUi::ContinueGame() {
 }
 
 bool GameUi::Paused() const {
-  return pauseMenu && pauseMenu->ActiveSelf();
+  return (pauseMenu && pauseMenu->ActiveSelf()) || (settingsMenu && settingsMenu->ActiveSelf());
 }
 
 void GameUi::ShowSettingsScene() {
-  GetEngine().LoadScene(Vantorel::Constants::SCENE_SETTINGS);
+  if (!settingsMenu) {
+    GetEngine().LoadScene(Vantorel::Constants::SCENE_SETTINGS);
+    return;
+  }
+  // Only over the pause menu: the time scale is already 0 and the run waits under it.
+  if (!Paused()) return;
+  ShowMenu(settingsMenu.Get());
+}
+
+void GameUi::CloseSettings() {
+  if (settingsMenu && settingsMenu->ActiveSelf()) ShowMenu(pauseMenu.Get());
 }
 
 void GameUi::LoadPreGameBonusesScene() {

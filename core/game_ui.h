@@ -5,6 +5,9 @@
 // after a death: restart, restart through the bonus screen, one resurrection after a
 // rewarded ad ("rescue"), and home. Every way on loads a scene.
 //
+// The pause menu's Settings opens the settings page over the paused run (`settingsMenu`)
+// and its Back returns to the pause menu: the run stays paused and stays the same run.
+//
 // The death menu's four buttons are wired by code one frame after the death, so a tap
 // in the frame of the death does nothing. The game also pauses by itself when the
 // window loses focus or is minimised during play.
@@ -27,6 +30,9 @@ class GameUi : public platform::Component, public platform::WindowObserver {
   platform::Handle<platform::SceneObject> gameMenu;
   platform::Handle<platform::SceneObject> moneyImage;
   platform::Handle<platform::SceneObject> pauseMenu;
+  // The settings page over the paused run. Unset: Settings loads the settings scene
+  // (which ends the run).
+  platform::Handle<platform::SceneObject> settingsMenu;
   platform::Handle<platform::SceneObject> playerDeadMenu;
   platform::Handle<platform::SceneObject> congratulatoryWrap;
   platform::Handle<platform::UiText> scoreResultText;
@@ -55,12 +61,16 @@ class GameUi : public platform::Component, public platform::WindowObserver {
   void PlayerIsDead(int32_t score, const std::string& bonusesText, bool showResurrect);
   void StratPause();
   void ContinueGame();
+  // From the pause menu: the settings page over the run, still paused.
   void ShowSettingsScene();
+  // The settings page's Back: the pause menu again.
+  void CloseSettings();
   void ResurrectAfterAdvertising();
   static void LoadPreGameBonusesScene();
 
   void HandleShowAdResult(platform::AdResult result);
   void ResurrectResult(bool result);
+  // The pause menu or the settings page over it is shown (time stands still).
   bool Paused() const;
 
   // WindowObserver: noted here, acted on in the next Update.

@@ -46,6 +46,7 @@ void RegisterGameComponents() {
   RegisterUiOperation<GameUi>("GameUi.StratPause", &GameUi::StratPause);
   RegisterUiOperation<GameUi>("GameUi.ContinueGame", &GameUi::ContinueGame);
   RegisterUiOperation<GameUi>("GameUi.ShowSettingsScene", &GameUi::ShowSettingsScene);
+  RegisterUiOperation<GameUi>("GameUi.CloseSettings", &GameUi::CloseSettings);
   RegisterUiOperation<GameUi>("GameUi.LoadGame", &GameUi::LoadGame);
   RegisterUiOperation<GameUi>("GameUi.ResurrectAfterAdvertising",
                               &GameUi::ResurrectAfterAdvertising);

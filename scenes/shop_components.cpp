@@ -5,6 +5,7 @@
 #include "meta/buy_or_select_btns_wrap.h"
 #include "meta/buy_or_select_image.h"
 #include "meta/menu_control.h"
+#include "meta/show_in_use.h"
 #include "meta/slider_controller.h"
 #include "obstacles/damn_granny.h"
 #include "obstacles/helloween_granny.h"
@@ -16,6 +17,8 @@ namespace scenes {
 void RegisterShopComponents() {
   auto& r = platform::ComponentRegistry::Global();
   r.Register<BuyOrSelectBtnsWrap>("BuyOrSelectBtnsWrap");
+  r.Register<ShowInUse>("ShowInUse");
+  r.Register<MenuBounce>("MenuBounce");
   r.Register<BuyOrSelectPlayeImage>("BuyOrSelectPlayeImage");
   r.Register<BuyOrSelectLvlImage>("BuyOrSelectLvlImage");
   r.Register<SliderController>("SliderController");

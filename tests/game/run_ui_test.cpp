@@ -128,6 +128,59 @@ TEST_F(GameUiTest, PauseFreezesTheClimbAndItsTimersAndResumeContinuesThem) {
   EXPECT_FALSE(p->IsCallPending(&PlayerControll::PrepareSesativity));
 }
 
+// Settings from the pause menu opens the page over the run: every tap through the
+// engine's pointer, the run under it neither moves nor restarts, Back returns to the
+// pause menu and Continue goes on with the same run.
+TEST_F(GameUiTest, SettingsFromThePauseMenuReturnsToTheSameRunPaused) {
+  PlayerControll* p = StartGame();
+  ASSERT_NE(p, nullptr);
+  const Handle<PlayerControll> run(p);
+  E().RunSeconds(2.0);
+  TapAt(kPauseButton);
+  ASSERT_TRUE(Ui()->Paused());
+  const float y = p->Object().Position().y;
+  const double gameTime = E().GetTime().time;
+  const float score = PlayerControll::maxScore;
+
+  TapAt("Ui/PauseMenu/Panel/SettingsButton");
+  EXPECT_EQ(E().SceneName(), "Game");
+  EXPECT_TRUE(ActiveAt("Ui/SettingsMenu/Page/Panel"));
+  EXPECT_FALSE(ActiveAt(kPauseMenu));
+  EXPECT_TRUE(Ui()->Paused()) << "the page over the run counts as paused";
+  TapAt("Ui/SettingsMenu/Page/Panel/VibrationRow/VibrationToggle");
+  EXPECT_EQ(store_.Value("Vibration"), platform::StoredValue{int32_t{0}});
+  E().RunSeconds(2.0);
+  EXPECT_EQ(E().GetTime().timeScale, 0.0f);
+  EXPECT_EQ(E().GetTime().time, gameTime);
+
+  TapAt("Ui/SettingsMenu/BackButton");
+  EXPECT_TRUE(ActiveAt(kPauseMenu));
+  EXPECT_FALSE(ActiveAt("Ui/SettingsMenu"));
+  EXPECT_TRUE(run) << "the same run";
+  EXPECT_EQ(p->Object().Position().y, y);
+  EXPECT_EQ(E().GetTime().time, gameTime);
+  EXPECT_EQ(PlayerControll::maxScore, score);
+  EXPECT_EQ(PlayerControll::playerState, PlayerState::Alive);
+
+  TapAt(kContinueButton);
+  EXPECT_EQ(E().GetTime().timeScale, 1.0f);
+  EXPECT_TRUE(ActiveAt(kGameMenu));
+  E().RunFrames(3);
+  EXPECT_TRUE(run);
+  EXPECT_GT(E().GetTime().time, gameTime);
+}
+
+// Escape on the page over the run is its Back (the pause menu), not Continue.
+TEST_F(GameUiTest, EscapeOnTheSettingsPageOverTheRunGoesBackToThePauseMenu) {
+  StartGame();
+  PressKey(Key::Escape);
+  TapAt("Ui/PauseMenu/Panel/SettingsButton");
+  ASSERT_TRUE(ActiveAt("Ui/SettingsMenu"));
+  PressKey(Key::Escape);
+  EXPECT_TRUE(ActiveAt(kPauseMenu));
+  EXPECT_EQ(E().GetTime().timeScale, 0.0f);
+}
+
 TEST_F(GameUiTest, EscapePausesAndTheNextEscapeContinues) {
   ASSERT_NE(StartGame(), nullptr);
   PressKey(Key::Escape);

@@ -1,7 +1,7 @@
 // The game's screens on every screen shape it supports, from a 16:9 phone to a 21:9 one,
 // a tablet and a landscape desktop window: the play area fills the portrait screens, the
 // interface keeps to the screen's corners, long numbers fit their pills, the title fits
-// its ribbon and no control covers the home screen's pieces of the world. The pictures land in the
+// its ribbon and no control covers the granny on the home screen. The pictures land in the
 // build folder (screens/shapes/*.png) for a person to look at.
 
 #include <gtest/gtest.h>
@@ -12,10 +12,8 @@
 
 #include "platform/ads/house_ads.h"
 #include "platform/engine.h"
-#include "platform/render/camera.h"
 #include "platform/render/display.h"
 #include "platform/render/screen.h"
-#include "platform/render/sprite_renderer.h"
 #include "platform/store/memory_store.h"
 #include "platform/ui/ui_element.h"
 #include "platform/ui/ui_image.h"
@@ -87,21 +85,6 @@ class ScreenShapesTest : public ::testing::Test {
     const UiFrame frame = FrameOf(o);
     return display_->Renderer().MeasureText(t->Text(), t->FittedStyle(display_->Renderer(), frame));
   }
-  // A world sprite's rectangle in view pixels (its art fitted into its size).
-  RectF SpriteRect(const char* path) {
-    SceneObject& o = At(path);
-    const auto* r = o.GetComponent<SpriteRenderer>();
-    const Camera* cam = Camera::Main();
-    EXPECT_TRUE(r && cam) << path;
-    if (!r || !cam) return {};
-    const Vec2 natural = display_->Renderer().SpriteSize(r->sprite);
-    const float k = std::min(r->size.x / natural.x, r->size.y / natural.y);
-    const Vec3 c = o.Position();
-    const Vec3 a = cam->WorldToScreen({c.x - natural.x * k / 2, c.y - natural.y * k / 2, 0});
-    const Vec3 b = cam->WorldToScreen({c.x + natural.x * k / 2, c.y + natural.y * k / 2, 0});
-    const Vec2 va = Screen::ScreenPointToView({a.x, a.y}), vb = Screen::ScreenPointToView({b.x, b.y});
-    return {va.x, vb.y, vb.x - va.x, va.y - vb.y};
-  }
 
   MemoryStore store_;
   Store::ScopedCurrent useStore_{store_};
@@ -172,7 +155,7 @@ TEST_F(ScreenShapesTest, LongNumbersFitTheirOpaquePillsInTheCorners) {
   }
 }
 
-TEST_F(ScreenShapesTest, TheHomeScreenTitleFitsItsRibbonAndNoControlCoversThePieces) {
+TEST_F(ScreenShapesTest, TheHomeScreenTitleFitsItsRibbonAndNoControlCoversTheGranny) {
   for (const Shape s : kShapes) {
     SCOPED_TRACE(Name("MainMenu", s));
     Open("MainMenu", s);
@@ -181,23 +164,22 @@ TEST_F(ScreenShapesTest, TheHomeScreenTitleFitsItsRibbonAndNoControlCoversThePie
     const float bannerW = std::min(banner.w, banner.h * 480.0f / 200.0f);
     const Vec2 title = TextExtent("Canvas/Title");
     EXPECT_LE(title.x, bannerW * 0.73f) << "the title runs past its ribbon";
-    // The world's pieces on the home screen (the backdrop aside) lie clear of every
-    // control and read-out of the interface.
-    int pieces = 0;
-    for (const SceneObject* child : At("Main Camera").Children()) {
-      const auto* r = child->GetComponent<SpriteRenderer>();
-      if (!r || r->coverView || !child->ActiveInHierarchy()) continue;
-      ++pieces;
-      const std::string deco = child->Path();
-      const RectF rect = SpriteRect(deco.c_str());
-      EXPECT_GT(rect.w, 0) << deco;
+    // The granny in use stands in the space between the top group and Play: her
+    // picture (its drawn part, the art keeps its aspect) and her platform lie clear of
+    // every control and read-out, and she is no smaller than at the 3:4 tablet.
+    const RectF granny = Rect("Canvas/Showcase/Granny");
+    const float grannyH = std::min(granny.h, granny.w * 280.0f / 200.0f);
+    const RectF drawn{granny.x + (granny.w - grannyH * 200.0f / 280.0f) / 2, granny.y + granny.h - grannyH,
+                      grannyH * 200.0f / 280.0f, grannyH};
+    EXPECT_GE(grannyH, 140 * UiScale()) << "the granny is lost on this shape";
+    for (const RectF piece : {drawn, Rect("Canvas/Showcase/Stage")}) {
       for (const SceneObject* ui : At("Canvas").Children()) {
-        if (!ui->ActiveInHierarchy() || !ui->GetComponent<UiElement>()) continue;
+        if (!ui->ActiveInHierarchy() || !ui->GetComponent<UiElement>() || ui->Name() == "Showcase")
+          continue;
         if (!ui->GetComponent<UiImage>() && !ui->GetComponent<UiText>()) continue;
-        EXPECT_FALSE(Overlap(rect, FrameOf(*ui).Drawn())) << deco << " under " << ui->Path();
+        EXPECT_FALSE(Overlap(piece, FrameOf(*ui).Drawn())) << "the showcase under " << ui->Path();
       }
     }
-    EXPECT_GT(pieces, 0);
     // The shop's closed panels wait wholly beyond the screen's edges.
     const RectF view{0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
     for (const char* panel : {"Canvas/CharactersPanel", "Canvas/ThemesPanel", "Canvas/QuitPanel",
