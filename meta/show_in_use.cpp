@@ -6,6 +6,7 @@
 
 #include "core/game_types.h"
 #include "meta/game_scenes_manager.h"
+#include "meta/settings_page.h"
 #include "meta/shop_managers.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -60,6 +61,11 @@ void MenuBounce::OnCreate() {
 void MenuBounce::Update() {
   auto* ui = Object().GetComponent<platform::UiElement>();
   if (!ui || !(period > 0)) return;
+  if (SettingsPage::ReduceMotion()) {
+    ui->offset = ground_;
+    Object().SetLocalScale(scale_);
+    return;
+  }
   const double t =
       std::fmod(GetEngine().GetTime().unscaledTime, static_cast<double>(period)) / period;
   // A hop is half a sine, up and down once a period; the squash peaks at the landing and

@@ -38,7 +38,8 @@ class ShowInUse : public platform::Component {
 // MenuBounce: hops a UI element in place, as a granny on the home screen waiting to
 // climb: `height` reference pixels up and down every `period` seconds of unscaled time,
 // squashed a little about its pivot at each landing (put the pivot at her feet). The
-// element's offset at creation is the ground.
+// element's offset at creation is the ground. It stands still while the player asks for
+// reduced motion (SettingsPage::ReduceMotion).
 class MenuBounce : public platform::Component {
  public:
   float height = 40;

@@ -119,9 +119,9 @@ TEST_F(LaunchTest, StartupTraceTimesEveryPhaseUpToTheFirstFrameOnce) {
 }
 
 // A window (SDL's dummy video driver stands in for a display) keeps to the --fps cap and
-// says so when it ends; the still home screen is drawn once.
+// says so when it ends; the still settings page is drawn once.
 TEST_F(LaunchTest, AWindowKeepsToTheFpsCapAndDrawsAStillScreenOnce) {
-  const Launch l = RunGame("--frames 12 --fps 30 " + DataDir());
+  const Launch l = RunGame("--frames 12 --fps 30 --scene Settings " + DataDir());
   EXPECT_EQ(l.exitCode, 0) << l.output;
   EXPECT_THAT(l.output, HasSubstr("30 frames a second, paced by")) << l.output;
   EXPECT_THAT(l.output, HasSubstr("frames drawn 1, left out unchanged 11")) << l.output;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "meta/show_in_use.h"
@@ -69,6 +70,26 @@ TEST_F(HomeScreenTest, ANameWithoutAChildShowsTheFallbackWithOneErrorLine) {
   int errors = 0;
   for (const auto& line : log.Lines()) errors += line.level == platform::LogLevel::Error;
   EXPECT_EQ(errors, 1) << "reported once, not every frame";
+}
+
+// The granny hops; with reduced motion asked for she stands still.
+TEST_F(HomeScreenTest, TheGrannyHopsUnlessReducedMotionIsAsked) {
+  for (const bool reduce : {false, true}) {
+    SCOPED_TRACE(reduce ? "reduced motion" : "motion");
+    store_.SetInt("ReduceMotion", reduce ? 1 : 0);
+    OpenMenu();
+    auto* ui = E().Find("Canvas/Showcase/Granny")->GetComponent<platform::UiElement>();
+    float highest = ui->offset.y, lowest = ui->offset.y;
+    for (int i = 0; i < 60; ++i) {
+      E().Frame();
+      highest = std::max(highest, ui->offset.y);
+      lowest = std::min(lowest, ui->offset.y);
+    }
+    if (reduce)
+      EXPECT_EQ(highest, lowest);
+    else
+      EXPECT_GT(highest - lowest, 20.0f);
+  }
 }
 
 }  // namespace
