@@ -162,7 +162,9 @@ int main(int argc, char** argv) {
     platform::DisplayConfig dc;
     dc.width = opt.width;
     dc.height = opt.height;
-    dc.software = opt.software;
+    dc.renderer = opt.renderer == app::Options::Renderer::Gl         ? platform::RendererChoice::kGl
+                  : opt.renderer == app::Options::Renderer::Software ? platform::RendererChoice::kSoftware
+                                                                     : platform::RendererChoice::kAuto;
     // A menu that stands still is not drawn again: no GPU (or rasteriser) work at all.
     dc.skipUnchangedFrames = true;
     // Frames paced by the display where its driver can (frame_pacer.h).
@@ -185,7 +187,8 @@ int main(int argc, char** argv) {
     display = platform::Display::Create(engine, dc, &error);
     if (!display) Log::Error("headless drawing unavailable: " + error);
   }
-  trace.Mark(opt.headless ? "offscreen target" : (opt.software ? "software window" : "window"));
+  trace.Mark(opt.headless ? "offscreen target"
+                          : (display->SoftwareRenderer() ? "software window" : "window"));
 
   platform::FileStore store(dataDir);
   platform::Store::SetCurrent(&store);

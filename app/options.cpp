@@ -70,7 +70,8 @@ std::string UsageText() {
   return "usage: nanaclimb [--headless] [--frames N | --seconds S] [--scene NAME] [--seed N]\n"
          "                 [--screenshot FILE.png] [--data-dir DIR] [--assets DIR] [--log FILE]\n"
          "                 [--ads=finish|skip|fail|never-ready|unsupported] [--autoplay] [--no-shop]\n"
-         "                 [--size WxH] [--software] [--summary-json FILE] [--runs K]\n"
+         "                 [--size WxH] [--renderer gl|software|auto] [--summary-json FILE]\n"
+         "                 [--runs K]\n"
          "                 [--theme Game|GameMilitary|Heaven|Hell|Halloween|Hospital|Sky]\n"
          "                 [--trace-startup]\n"
          "                 [--fps N]   (a window's frames a second at most, 10 to 1000;\n"
@@ -81,6 +82,8 @@ std::string UsageText() {
 ParseResult ParseOptions(const std::vector<std::string>& args) {
   Options o;
   auto fail = [](std::string e) { return ParseResult{std::nullopt, std::move(e)}; };
+  std::string rendererGivenAs;  // how the renderer was named, empty while it was not
+  std::string rendererClash;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string a = args[i];
     std::string value;
@@ -100,6 +103,17 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       return true;
     };
     auto needValue = [&](const char* what) { return fail(a + " needs " + what); };
+    // The renderer may be named more than once, but only ever the same one.
+    auto setRenderer = [&](Options::Renderer r, std::string as) {
+      if (!rendererGivenAs.empty() && o.renderer != r) {
+        rendererClash = rendererGivenAs + " and " + as;
+        return false;
+      }
+      o.renderer = r;
+      rendererGivenAs = std::move(as);
+      return true;
+    };
+    auto conflict = [&]() { return fail("give one renderer, not " + rendererClash); };
 
     if (a == "--headless") {
       o.headless = true;
@@ -108,7 +122,21 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--no-shop") {
       o.noShop = true;
     } else if (a == "--software") {
-      o.software = true;
+      if (!setRenderer(Options::Renderer::Software, "--software")) return conflict();
+    } else if (a == "--renderer") {
+      std::string v;
+      if (!next(v)) return needValue("gl, software or auto");
+      Options::Renderer r{};
+      if (v == "gl") {
+        r = Options::Renderer::Gl;
+      } else if (v == "software") {
+        r = Options::Renderer::Software;
+      } else if (v == "auto") {
+        r = Options::Renderer::Auto;
+      } else {
+        return fail("--renderer: '" + Printable(v) + "' is none of gl, software, auto");
+      }
+      if (!setRenderer(r, "--renderer " + v)) return conflict();
     } else if (a == "--trace-startup") {
       o.traceStartup = true;
     } else if (a == "--help" || a == "-h") {
@@ -188,6 +216,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   }
   if (o.frames && o.seconds) return fail("give either --frames or --seconds, not both");
   if (o.runs && !o.autoplay) return fail("--runs needs --autoplay (only the autopilot restarts)");
+  if (!rendererGivenAs.empty() && o.headless)
+    return fail(rendererGivenAs + " chooses a window's renderer; a --headless run always draws "
+                "with the software renderer");
   if (o.fps && o.headless)
     return fail("--fps paces a window; a --headless run has no frame rate (it runs 1/60 s frames as "
                 "fast as it can)");

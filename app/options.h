@@ -4,8 +4,8 @@
 //   nanaclimb [--headless] [--frames N | --seconds S] [--scene NAME] [--seed N]
 //             [--screenshot FILE.png] [--data-dir DIR] [--assets DIR] [--log FILE]
 //             [--ads=finish|skip|fail|never-ready|unsupported] [--autoplay] [--no-shop]
-//             [--size WxH] [--software] [--summary-json FILE] [--runs K] [--theme NAME]
-//             [--trace-startup]
+//             [--size WxH] [--renderer gl|software|auto] [--summary-json FILE] [--runs K]
+//             [--theme NAME] [--trace-startup]
 //             [--fps N]
 //   nanaclimb --version | --help
 //
@@ -25,6 +25,11 @@
 // headless launch then draws its frames, so that it has a first frame to time.
 // A window draws at the display's refresh rate (60 a second where it is unknown);
 // --fps N (10 to 1000) caps it. It is refused with --headless, which has no frame rate.
+// --renderer chooses what draws a window: "gl" the GPU's renderer (SDL's software one
+// where there is none), "software" SDL's software renderer on the window's own surface,
+// "auto" (the default) the GPU's unless its driver is a software rasteriser and SDL's
+// software renderer costs less per frame there (platform/render/renderer_choice.h).
+// --software is --renderer software. Headless runs always draw with the software renderer.
 
 #include <cstdint>
 #include <optional>
@@ -52,7 +57,8 @@ struct Options {
   std::string adsMode;  // empty: finish when headless, the real flow otherwise
   int width = 540;
   int height = 960;
-  bool software = false;
+  enum class Renderer : uint8_t { Auto, Gl, Software };
+  Renderer renderer = Renderer::Auto;
   bool traceStartup = false;
   // Frames a second at most in a window; unset: the display's refresh rate.
   std::optional<int> fps;

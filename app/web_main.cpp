@@ -190,6 +190,9 @@ int main(int argc, char** argv) {
   dc.width = opt.width;
   dc.height = opt.height;
   dc.skipUnchangedFrames = true;
+  // The page's WebGL canvas: a browser hides which rasteriser is behind it, and its
+  // software path (SwiftShader) is its own affair.
+  dc.renderer = platform::RendererChoice::kGl;
   std::string error;
   g.display = platform::Display::Create(g.engine, dc, &error);
   if (!g.display) {

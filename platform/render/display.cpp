@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 
 #include "platform/content.h"
@@ -143,6 +144,8 @@ bool Display::Open(std::string* error) {
       *error = std::string("offscreen renderer: ") + SDL_GetError();
       return false;
     }
+    software_ = true;
+    rendererDescription_ = "software (headless)";
   } else {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       *error = std::string("SDL video: ") + SDL_GetError();
@@ -176,17 +179,7 @@ bool Display::Open(std::string* error) {
       return false;
     }
     SDL_SetWindowMinimumSize(window_, 90, 160);
-    const Uint32 vsync = config_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    if (!config_.software)
-      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | vsync);
-    if (!renderer_) {
-      *error = std::string("renderer: ") + SDL_GetError();
-      return false;
-    }
-    SDL_RendererInfo info;
-    vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
-             (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    if (!OpenRenderer(error)) return false;
     if (sdlSubsystems_ & SDL_INIT_GAMECONTROLLER)
       for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenController(i);
     if (sdlSubsystems_ & SDL_INIT_SENSOR) OpenSensor();
@@ -194,6 +187,76 @@ bool Display::Open(std::string* error) {
   renderer2d_ = std::make_unique<Renderer2D>(renderer_, config_.assetsDir);
   UpdateScreenSize();
   return true;
+}
+
+SDL_Renderer* Display::CreateWindowRenderer(bool software) const {
+  const Uint32 vsync = config_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  if (!software) return SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+  // SDL's software renderer draws into the window's surface. Left to itself SDL may show
+  // that surface by uploading it through OpenGL every frame, which on a software
+  // rasteriser costs more than drawing it did; the platform's own way of showing a
+  // picture (an X shared-memory image, a GDI blit) costs next to nothing. Its present
+  // never waits for the display, so vsync is not asked for.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+}
+
+bool Display::OpenRenderer(std::string* error) {
+  std::string why;
+  bool software = config_.renderer == RendererChoice::kSoftware;
+  if (software) {
+    why = "asked for";
+  } else {
+    renderer_ = CreateWindowRenderer(false);
+    if (!renderer_) {
+      why = std::string("no GPU renderer: ") + SDL_GetError();
+      software = true;
+    } else if (config_.renderer == RendererChoice::kGl) {
+      why = "asked for";
+    } else {
+      const std::string gl = GlRendererName(renderer_);
+      if (!IsSoftwareRasteriser(gl)) {
+        why = gl.empty() ? std::string("auto: the GPU's") : "auto: OpenGL is '" + gl + "'";
+      } else {
+        // Both renderers draw the same probe frame; the cheaper one stays.
+        constexpr int kProbeFrames = 4;
+        const double glCost = ProbeFrameCost(renderer_, kProbeFrames);
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = CreateWindowRenderer(true);
+        const double swCost = renderer_ ? ProbeFrameCost(renderer_, kProbeFrames) : -1;
+        char costs[160];
+        std::snprintf(costs, sizeof costs,
+                      "a probe frame costs %.2f ms of CPU with it and %.2f ms with SDL's "
+                      "software renderer",
+                      glCost * 1e3, swCost * 1e3);
+        why = "auto: OpenGL is '" + gl + "', a software rasteriser; " + costs;
+        software = swCost >= 0 && (glCost < 0 || swCost <= glCost);
+        if (!software) {
+          if (renderer_) SDL_DestroyRenderer(renderer_);
+          renderer_ = CreateWindowRenderer(false);
+        }
+      }
+    }
+  }
+  if (software && !renderer_) renderer_ = CreateWindowRenderer(true);
+  if (!renderer_) {
+    *error = std::string("renderer: ") + SDL_GetError();
+    return false;
+  }
+  SDL_RendererInfo info{};
+  const bool haveInfo = SDL_GetRendererInfo(renderer_, &info) == 0;
+  software_ = software || (haveInfo && (info.flags & SDL_RENDERER_SOFTWARE) != 0);
+  vsync_ = !software_ && haveInfo && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  if (vsync_) SDL_RenderSetVSync(renderer_, 1);  // the probe turned it off
+  rendererDescription_ =
+      std::string(haveInfo && info.name ? info.name : "unknown") + " (" + why + ")";
+  Log::Info("renderer: " + rendererDescription_);
+  return true;
+}
+
+void Display::SetVsync(bool on) {
+  if (!renderer_ || software_ || on == vsync_) return;
+  if (SDL_RenderSetVSync(renderer_, on ? 1 : 0) == 0) vsync_ = on;
 }
 
 Display::~Display() {

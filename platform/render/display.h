@@ -3,9 +3,12 @@
 // feeds input into the engine and draws the scene.
 //
 // Windowed: an SDL window titled "Nana Climb", 540 x 960 points by default, resizable,
-// HiDPI aware (it draws in drawable pixels), F11 toggles desktop fullscreen. GPU renderer
-// where there is one, software otherwise; presents with vsync where asked and the driver
-// offers it (the app paces its frames by it, or by the clock where it does not wait).
+// HiDPI aware (it draws in drawable pixels), F11 toggles desktop fullscreen. The renderer
+// is chosen by DisplayConfig::renderer (renderer_choice.h): by default the GPU's, or SDL's
+// software renderer on the window's own surface where the GPU driver is a software
+// rasteriser that costs more per frame; the log says which and why. Presents with vsync
+// where asked and the driver offers it (the app paces its frames by it, or by the clock
+// where it does not wait); the software renderer's present never waits.
 // Headless: an offscreen surface of the configured size drawn by SDL's software
 // renderer. It needs no video driver, so it works with no display and cannot pick up a
 // GPU-emulating driver behind the software renderer.
@@ -36,6 +39,7 @@
 #include "platform/engine.h"
 #include "platform/math.h"
 #include "platform/render/renderer2d.h"
+#include "platform/render/renderer_choice.h"
 
 struct SDL_Renderer;
 struct SDL_Window;
@@ -52,8 +56,8 @@ struct DisplayConfig {
   std::string title = "Nana Climb";
   // Folder of art and fonts; empty means the engine's assets folder.
   std::string assetsDir;
-  // Windowed only: use SDL's software renderer even where a GPU one exists.
-  bool software = false;
+  // Windowed only: which renderer draws (renderer_choice.h).
+  RendererChoice renderer = RendererChoice::kAuto;
   // False: OnDraw draws nothing (a headless run that only needs its final screenshot
   // saves the drawing time); Capture and SaveScreenshot still draw.
   bool drawEveryFrame = true;
@@ -139,6 +143,14 @@ class Display final : public FrameListener {
 
   // Whether the renderer presents with vsync (asked for and offered by the driver).
   bool PresentsWithVsync() const { return vsync_; }
+  // Turns waiting for vsync off (or on again, where the driver offers it): the app's
+  // pacer turns it off where it waits at a rate other than the display's.
+  void SetVsync(bool on);
+  // Whether SDL's software renderer draws (always so headless).
+  bool SoftwareRenderer() const { return software_; }
+  // The renderer that draws and why it was chosen, as the log line said it:
+  // "software (auto: OpenGL is 'llvmpipe ...', a software rasteriser; ...)".
+  const std::string& RendererDescription() const { return rendererDescription_; }
   // The refresh rate of the display the window is on, in Hz; 0 when unknown or headless.
   int RefreshRate();
 
@@ -160,6 +172,9 @@ class Display final : public FrameListener {
  private:
   Display(Engine& engine, const DisplayConfig& config);
   bool Open(std::string* error);
+  // Windowed: makes renderer_ as config_.renderer asks, and says why in the log.
+  bool OpenRenderer(std::string* error);
+  SDL_Renderer* CreateWindowRenderer(bool software) const;
   void UpdateScreenSize();
   void DrawFrame();
   void OpenController(int deviceIndex);
@@ -180,6 +195,8 @@ class Display final : public FrameListener {
   void* sensor_ = nullptr;          // SDL_Sensor*
   bool mustDraw_ = true;  // the window's content was lost or never drawn
   bool vsync_ = false;
+  bool software_ = false;
+  std::string rendererDescription_;
   std::optional<int> refreshHz_;  // asked again when the window moves
   uint64_t shownDigest_ = 0;
   uint64_t drawnFrames_ = 0;

@@ -68,7 +68,28 @@ INSTANTIATE_TEST_SUITE_P(
                       Bad{{"--fps=1001"}, "--fps: '1001' is not"},
                       Bad{{"--fps", "59.9"}, "--fps: '59.9' is not"},
                       Bad{{"--fps"}, "--fps needs a number of frames a second"},
-                      Bad{{"--headless", "--fps", "60"}, "a --headless run has no frame rate"}));
+                      Bad{{"--headless", "--fps", "60"}, "a --headless run has no frame rate"},
+                      Bad{{"--renderer", "vulkan"}, "--renderer: 'vulkan' is none of gl, software, auto"},
+                      Bad{{"--renderer"}, "--renderer needs gl, software or auto"},
+                      Bad{{"--software", "--renderer=gl"}, "give one renderer, not --software and --renderer gl"},
+                      Bad{{"--headless", "--renderer", "gl"}, "--renderer gl chooses a window's renderer"}));
+
+TEST(Options, RendererIsChosenByNameOrBySoftware) {
+  using R = Options::Renderer;
+  const std::pair<std::vector<std::string>, R> cases[] = {
+      {{}, R::Auto},
+      {{"--renderer", "gl"}, R::Gl},
+      {{"--renderer=software"}, R::Software},
+      {{"--renderer", "auto"}, R::Auto},
+      {{"--software"}, R::Software},
+      {{"--software", "--renderer", "software"}, R::Software},
+  };
+  for (const auto& [args, want] : cases) {
+    const ParseResult r = ParseOptions(args);
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_EQ(r.options->renderer, want) << (args.empty() ? "(none)" : args.back());
+  }
+}
 
 TEST(Options, FpsCapsAWindowsFrameRate) {
   for (const auto& [arg, fps] : {std::pair{"--fps=10", 10}, {"--fps=144", 144}, {"--fps=1000", 1000}}) {

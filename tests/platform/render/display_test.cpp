@@ -187,6 +187,46 @@ TEST(DisplayCreate, RefusesAnEmptySize) {
   EXPECT_NE(error.find("not positive"), std::string::npos) << error;
 }
 
+TEST(RendererChoice, SoftwareRasterisersAreToldByTheirGlRendererString) {
+  const std::pair<const char*, bool> cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Mesa DRI Intel(R) HD Graphics 620 (KBL GT2)", false},
+      {"Software Rasterizer (SWRAST)", true},
+      {"NVIDIA GeForce GTX 1080/PCIe/SSE2", false},
+      {"AMD Radeon RX 6800 (radeonsi, navi21, LLVM 15.0.6, DRM 3.49)", false},
+      {"", false},
+  };
+  for (const auto& [name, software] : cases) EXPECT_EQ(IsSoftwareRasteriser(name), software) << name;
+}
+
+// Every way of choosing ends with a renderer whose choice the log explains; a window
+// told to draw in software does, and its present never waits for vsync.
+TEST_F(DisplayTest, AWindowsRendererIsChosenAsAskedAndExplained) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);  // a window on SDL's dummy video driver
+  AddSprite("Red", "art/red.svg", {0, 0, 0});
+  for (RendererChoice choice : {RendererChoice::kSoftware, RendererChoice::kGl,
+                                RendererChoice::kAuto}) {
+    DisplayConfig dc;
+    dc.width = 120;
+    dc.height = 200;
+    dc.renderer = choice;
+    dc.vsync = true;
+    std::string error;
+    std::unique_ptr<Display> window = Display::Create(*engine, dc, &error);
+    ASSERT_NE(window, nullptr) << error;
+    const std::string& said = window->RendererDescription();
+    EXPECT_NE(said.find(" ("), std::string::npos) << said;
+    if (choice == RendererChoice::kSoftware) {
+      EXPECT_EQ(said, "software (asked for)");
+      EXPECT_TRUE(window->SoftwareRenderer());
+    }
+    if (window->SoftwareRenderer()) EXPECT_FALSE(window->PresentsWithVsync()) << said;
+    EXPECT_COLOR(PixelAtWorld(window->Capture(), {0, 0}), kRed) << said;
+  }
+  EXPECT_EQ(display->RendererDescription(), "software (headless)");
+}
+
 TEST_F(DisplayTest, IsTheActiveDisplayAndDrawsEachFrame) {
   EXPECT_EQ(Display::Active(), display.get());
   AddSprite("Red", "art/red.svg", {0, 0, 0});
