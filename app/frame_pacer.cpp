@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/log.h"
 
@@ -28,16 +29,38 @@ double FramePacer::Interval() const {
   return 1.0 / (settings_.fpsCap > 0 ? std::min(hz, settings_.fpsCap) : hz);
 }
 
+double FramePacer::MeanInterval() const {
+  return frames_ >= 2 ? (lastStart_ - firstStart_) / static_cast<double>(frames_ - 1) : 0;
+}
+
+namespace {
+std::string Ms(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
+  return text;
+}
+
+}  // namespace
+
 std::string FramePacer::Describe() const {
   const long hz = std::lround(1.0 / Interval());
-  return std::to_string(hz) + " frames a second, paced by " + (vsync_ ? "vsync" : "the clock");
+  std::string text = std::to_string(hz) + " frames a second (" + Ms(Interval()) +
+                     "), paced by " + (vsync_ ? "vsync" : "the clock");
+  if (frames_ >= 2) text += "; measured mean interval " + Ms(MeanInterval());
+  if (overran_ > 0)
+    text += " (" + std::to_string(overran_) + (overran_ == 1 ? " frame" : " frames") +
+            " took longer than that)";
+  return text;
 }
 
 double FramePacer::FrameDone(double start, double end, bool presented) {
   if (!started_) {
     started_ = true;
     next_ = start;
+    firstStart_ = start;
   }
+  lastStart_ = start;
+  ++frames_;
   const bool byVsync = presented && vsync_;
   if (byVsync) {
     // Only presents that followed one another with no wait of ours between them show
@@ -49,11 +72,16 @@ double FramePacer::FrameDone(double start, double end, bool presented) {
         std::array<double, kProbeFrames> sorted = probe_;
         std::sort(sorted.begin(), sorted.end());
         const double median = (sorted[kProbeFrames / 2 - 1] + sorted[kProbeFrames / 2]) / 2;
-        if (median < 0.5 * RefreshInterval()) {
+        const double period = RefreshInterval();
+        if (median < 0.5 * period) {
           vsync_ = false;
           platform::Log::Info("vsync does not wait for the display here (presents " +
                               std::to_string(std::lround(median * 1e6)) +
                               " us apart): frames are paced by the clock");
+        } else if (median < 1.5 * period && std::fabs(median / period - 1) > kBeatTolerance) {
+          vsync_ = false;
+          platform::Log::Info("vsync waits " + Ms(median) + " between presents, not the display's " +
+                              Ms(period) + ": frames are paced by the clock");
         }
       }
     }
@@ -68,7 +96,10 @@ double FramePacer::FrameDone(double start, double end, bool presented) {
   } else {
     // A steady cadence; a frame that overran starts the next one at once.
     next_ += Interval();
-    if (next_ < end) next_ = end;
+    if (next_ < end) {
+      next_ = end;
+      ++overran_;
+    }
   }
   waited_ = next_ > end;
   return next_;

@@ -36,6 +36,8 @@ bool WindowLoop::RunFrame() {
   engine_.Frame(dt);
   presented_ = display_.DrawnFrames() != shownBefore;
   due_ = pacer_.FrameDone(Seconds(start), Seconds(Clock::now()), presented_);
+  // A vsync the pacer gave up on would still hold presents to its own beat.
+  if (!pacer_.PacedByVsync() && display_.PresentsWithVsync()) display_.SetVsync(false);
   ++frames_;
   if (afterFrame_ && !afterFrame_()) return false;
   if (bounds_.frames && frames_ >= *bounds_.frames) return false;

@@ -4,6 +4,8 @@
 // RunFrame() is one frame: the time since the last frame's start is measured (capped at
 // 0.1 s), the engine runs the frame (the Display draws and presents it, or leaves it out
 // as unchanged), then the caller's check and the launch's bounds say whether to go on.
+// Where the pacer gives vsync up, the loop turns the display's vsync off, so presents
+// no longer wait to a beat of their own.
 // WaitForNextFrame() waits until the FramePacer says the next frame is due; after a
 // frame left out it waits for input instead of sleeping, so a still menu answers a press
 // at once. Run() alternates the two until the game quits or a bound is reached. A host

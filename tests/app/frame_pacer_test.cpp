@@ -19,7 +19,7 @@ struct Loop {
   FramePacer& pacer;
   double now = 0;
   double Run(int frames, double work, bool presented, bool vsyncWaits = false,
-             int displayHz = 60) {
+             double displayHz = 60) {
     for (int i = 0; i < frames; ++i) {
       const double start = now;
       double end = start + work;
@@ -88,7 +88,7 @@ TEST(FramePacer, FallsBackToTheClockWhenVsyncDoesNotWait) {
   loop.Run(1, 0.001, true);
   EXPECT_FALSE(pacer.PacedByVsync());
   EXPECT_TRUE(log.Contains("vsync does not wait for the display here"));
-  EXPECT_THAT(pacer.Describe(), ::testing::HasSubstr("60 frames a second, paced by the clock"));
+  EXPECT_THAT(pacer.Describe(), ::testing::HasSubstr("60 frames a second (16.67 ms), paced by the clock"));
   // From then on the clock holds 60 frames a second.
   const double start = loop.now;
   loop.Run(60, 0.001, true);
@@ -99,6 +99,62 @@ TEST(FramePacer, FallsBackToTheClockWhenVsyncDoesNotWait) {
   Loop heavy{slow};
   heavy.Run(20, 0.030, true);
   EXPECT_TRUE(slow.PacedByVsync());
+}
+
+TEST(FramePacer, TheClockKeepsTheDisplaysExactPeriodForMinutes) {
+  struct Case {
+    int refreshHz;
+    const char* said;
+  };
+  const Case cases[] = {{60, "60 frames a second (16.67 ms), paced by the clock; measured mean "
+                             "interval 16.67 ms"},
+                        {90, "(11.11 ms), paced by the clock; measured mean interval 11.11 ms"},
+                        {120, "(8.33 ms), paced by the clock; measured mean interval 8.33 ms"},
+                        {0, "(16.67 ms), paced by the clock; measured mean interval 16.67 ms"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.refreshHz) + " Hz");
+    FramePacer pacer({c.refreshHz, 0, false});
+    const double period = 1.0 / (c.refreshHz > 0 ? c.refreshHz : 60);
+    // Ten minutes of frames whose work varies from 3 % to 45 % of the period.
+    Loop loop{pacer};
+    loop.now = 1000.25;  // a steady clock's arbitrary origin
+    const double start = loop.now;
+    const int frames = static_cast<int>(std::lround(600 / period));
+    for (int i = 0; i < frames; ++i) loop.Run(1, period * (0.03 + 0.03 * (i * 7 % 15)), true);
+    EXPECT_NEAR(loop.now - start, frames * period, 1e-6) << "no drift";
+    EXPECT_NEAR(pacer.MeanInterval(), period, 1e-9);
+    EXPECT_THAT(pacer.Describe(), ::testing::HasSubstr(c.said));
+    EXPECT_THAT(pacer.Describe(), ::testing::Not(::testing::HasSubstr("took longer")));
+    // A frame that overran is said, and the cadence goes on from its end.
+    loop.Run(1, 2.5 * period, true);
+    EXPECT_THAT(pacer.Describe(), ::testing::HasSubstr("(1 frame took longer than that)"));
+    const double late = loop.now;
+    loop.Run(10, 0.1 * period, true);
+    EXPECT_NEAR(loop.now - late, 10 * period, 1e-9);
+  }
+}
+
+TEST(FramePacer, GivesUpAVsyncThatKeepsABeatOfItsOwn) {
+  platform::LogCapture log;
+  // A virtual display whose vsync comes every 15.85 ms where the display says 60 Hz.
+  FramePacer pacer({60, 0, true});
+  Loop loop{pacer};
+  loop.Run(static_cast<int>(FramePacer::kProbeFrames) + 2, 0.003, true, true, 1 / 0.01585);
+  EXPECT_FALSE(pacer.PacedByVsync());
+  EXPECT_TRUE(log.Contains("vsync waits 15.85 ms between presents, not the display's 16.67 ms"));
+  // The loop turns vsync off; the clock then holds the display's period.
+  const double start = loop.now;
+  loop.Run(3600, 0.003, true);
+  EXPECT_NEAR(loop.now - start, 60.0, 1e-6);
+
+  // A 59.94 Hz display that says 60 keeps its vsync, and so does one at 90 Hz.
+  for (const auto& [said, real] : {std::pair{60, 59.94}, {90, 90.0}}) {
+    FramePacer near({said, 0, true});
+    Loop beat{near};
+    beat.Run(60, 0.003, true, true, real);
+    EXPECT_TRUE(near.PacedByVsync()) << real << " Hz";
+    EXPECT_NEAR(near.MeanInterval(), 1 / real, 1e-6);
+  }
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ TEST_F(LaunchTest, StartupTraceTimesEveryPhaseUpToTheFirstFrameOnce) {
 TEST_F(LaunchTest, AWindowKeepsToTheFpsCapAndDrawsAStillScreenOnce) {
   const Launch l = RunGame("--frames 12 --fps 30 --scene Settings " + DataDir());
   EXPECT_EQ(l.exitCode, 0) << l.output;
-  EXPECT_THAT(l.output, HasSubstr("30 frames a second, paced by")) << l.output;
+  EXPECT_THAT(l.output, HasSubstr("30 frames a second (33.33 ms), paced by")) << l.output;
   EXPECT_THAT(l.output, HasSubstr("frames drawn 1, left out unchanged 11")) << l.output;
 }
 

@@ -221,7 +221,9 @@ TEST_F(DisplayTest, AWindowsRendererIsChosenAsAskedAndExplained) {
       EXPECT_EQ(said, "software (asked for)");
       EXPECT_TRUE(window->SoftwareRenderer());
     }
-    if (window->SoftwareRenderer()) EXPECT_FALSE(window->PresentsWithVsync()) << said;
+    if (window->SoftwareRenderer()) {
+      EXPECT_FALSE(window->PresentsWithVsync()) << said;
+    }
     EXPECT_COLOR(PixelAtWorld(window->Capture(), {0, 0}), kRed) << said;
   }
   EXPECT_EQ(display->RendererDescription(), "software (headless)");
