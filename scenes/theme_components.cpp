@@ -1,5 +1,6 @@
 #include "scenes/theme_components.h"
 
+#include "level/backdrop_progression.h"
 #include "level/bg_maker.h"
 #include "level/parallax.h"
 #include "level/show_active_lvl.h"
@@ -19,6 +20,7 @@ void RegisterThemeComponents() {
   r.Register<ObstacleInitial>("ObstacleInitial");
   r.Register<BoostersInitial>("BoostersInitial");
   r.Register<ShowActiveLvl>("ShowActiveLvl");
+  r.Register<BackdropProgression>("BackdropProgression");
 }
 
 }  // namespace scenes
