@@ -10,8 +10,9 @@
 // across the view, with the game's own renderer and SVG rasteriser. A platform's body is
 // the pixels its drawing changes, less a pixel of edge all round and the outline colour;
 // the backdrop around it is the backdrop-only picture in its box widened by 0.2 units.
-// Each line gives a platform's body luminance, the backdrop's at the place where the
-// ratio is lowest, and that lowest ratio; the aim is 3 or more everywhere.
+// Each line gives a platform's body luminance (its mean over the places), the backdrop's
+// at the place where the ratio is lowest, that lowest ratio and the place (units from the
+// view's centre); the aim is 3 or more everywhere.
 //
 // The background column is the one of the run's start (its starting piece and the first
 // grown piece) at every height: the column's pieces repeat the same art further up, and
@@ -77,7 +78,9 @@ std::vector<T*> All(Engine& e) {
 
 bool UnderBackdrop(const SceneObject& o) {
   for (const SceneObject* p = &o; p; p = p->Parent())
-    if (p->GetComponent<BgInitial>() || p->GetComponent<ParallaxBackground>()) return true;
+    if (p->GetComponent<BgInitial>() || p->GetComponent<ParallaxBackground>() ||
+        p->GetComponent<BgWall>())  // a static piece rides under the camera
+      return true;
   return false;
 }
 bool Under(const SceneObject& o, const SceneObject& ancestor) {
@@ -198,7 +201,8 @@ int MeasureTheme(const Options& opt, SceneName theme, int& failures) {
     }
     for (const PlatformWrap& wrap : set->platforms) {
       if (!wrap.platform) continue;
-      double worst = 1e9, worstBody = 0, worstBack = 0, bodySum = 0;
+      double worst = 1e9, worstBack = 0, bodySum = 0;
+      float worstX = 0, worstY = 0;
       int places = 0;
       for (float x : xs)
         for (float y : ys) {
@@ -222,7 +226,7 @@ int MeasureTheme(const Options& opt, SceneName theme, int& failures) {
           ++places;
           bodySum += p.body;
           const double r = Ratio(p.body, p.back);
-          if (r < worst) worst = r, worstBody = p.body, worstBack = p.back;
+          if (r < worst) worst = r, worstBack = p.back, worstX = x, worstY = y;
         }
       const std::string tpl = wrap.platform.tpl->Path();
       if (places == 0) {
@@ -232,10 +236,9 @@ int MeasureTheme(const Options& opt, SceneName theme, int& failures) {
       }
       const bool ok = worst >= 3.0;
       if (!ok) ++failures;
-      std::printf("%-12s %4.0f  %-34s  body %.3f  backdrop %.3f  lowest %.2f:1  %s\n",
+      std::printf("%-12s %4.0f  %-34s  body %.3f  backdrop %.3f  lowest %.2f:1 at (%4.1f, %4.1f)  %s\n",
                   std::string(NameOf(theme)).c_str(), h, tpl.c_str(), bodySum / places, worstBack,
-                  worst, ok ? "ok" : "LOW");
-      (void)worstBody;
+                  worst, worstX, worstY, ok ? "ok" : "LOW");
     }
     engine.Frame(0);  // the measured copies go
   }
