@@ -5,9 +5,14 @@
 #include <string>
 
 #include "boosters/booster_manager.h"
+#include "level/backdrop_progression.h"
+#include "level/bg_maker.h"
+#include "level/parallax.h"
 #include "level/show_active_lvl.h"
 #include "meta/game_scenes_manager.h"
 #include "obstacles/obstacles_manager.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene_object.h"
 #include "run_support.h"
 
 namespace run_test {
@@ -59,6 +64,48 @@ TEST_P(ThemeScene, StartsFromTheThemesOwnSets) {
                 [](const PlatformWrap& w) { return w.platform; }, folder, "obstacles");
   ExpectAllFrom(E().FindComponent<BoosterManager>()->boosters,
                 [](const BoosterWrap& w) { return w.booster; }, folder, "boosters");
+}
+
+void CollectActiveWalls(platform::SceneObject& o, std::vector<BgWall*>& out) {
+  if (!o.ActiveInHierarchy()) return;
+  if (BgWall* w = o.GetComponent<BgWall>()) out.push_back(w);
+  for (platform::SceneObject* child : o.Children()) CollectActiveWalls(*child, out);
+}
+
+// The theme in play runs one progression, and its tint reaches every piece of the
+// theme's background: a piece left on a material the progression does not tint would stay
+// as at the start while the rest of the backdrop changes.
+TEST_P(ThemeScene, TheBackdropOfTheThemeInPlayChangesWithHeightAsOne) {
+  const ThemeCase& c = GetParam();
+  GameScenesManager::themeOfThisLaunch = c.theme;
+  StartGame();
+  E().RunFrames(2);
+  BackdropProgression* progression = E().FindComponent<BackdropProgression>();
+  ASSERT_NE(progression, nullptr);
+  const ParallaxBackground* parallax =
+      progression->Object().GetComponent<ParallaxBackground>();
+  ASSERT_NE(parallax, nullptr);
+  EXPECT_EQ(parallax->sceneName, c.theme) << "only the theme in play runs its progression";
+  ASSERT_GE(progression->stops.size(), 2u);
+  for (const BackdropProp& prop : progression->props) {
+    ASSERT_TRUE(prop.renderer);
+    EXPECT_FALSE(prop.renderer->Enabled()) << "no prop shows at the start";
+  }
+
+  std::vector<BgWall*> walls;
+  for (platform::SceneObject* root : E().Roots()) CollectActiveWalls(*root, walls);
+  ASSERT_FALSE(walls.empty());
+  progression->ApplyAt(1000);
+  const platform::Color top = progression->stops.back().tint;
+  for (BgWall* wall : walls) {
+    const auto* r = wall->Object().GetComponent<platform::SpriteRenderer>();
+    ASSERT_NE(r, nullptr) << wall->Object().Path();
+    const platform::Color got = r->ActiveMaterial()->color;
+    EXPECT_NEAR(got.r, top.r, 1e-5) << wall->Object().Path() << " is not tinted with height";
+    EXPECT_NEAR(got.g, top.g, 1e-5) << wall->Object().Path();
+    EXPECT_NEAR(got.b, top.b, 1e-5) << wall->Object().Path();
+  }
+  for (const BackdropProp& prop : progression->props) EXPECT_TRUE(prop.renderer->Enabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTheme, ThemeScene,
