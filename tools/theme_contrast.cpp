@@ -18,7 +18,8 @@
 // grown piece) at every height: the column's pieces repeat the same art further up, and
 // what changes with height is the progression.
 //
-// --shots DIR also writes each theme's backdrop-only picture at each height (DIR/<theme>_<h>.png).
+// --shots DIR also writes each theme's backdrop-only picture at each height
+// (DIR/<theme>_<h>.png) and the picture of every place below 3:1 (..._low_<platform>_<x>_<y>.png).
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +46,6 @@
 #include "platform/scene_object.h"
 #include "platform/store/memory_store.h"
 #include "platform/store/store.h"
-#include "platform/ui/canvas.h"
 #include "scenes/register.h"
 
 namespace {
@@ -167,10 +167,16 @@ int MeasureTheme(const Options& opt, SceneName theme, int& failures) {
   engine.RemoveFrameListener(display.get());
   engine.Frame();  // every component started: the progression has taken its colours
 
-  // Only the backdrop stays drawn.
-  for (WorldRenderer* r : WorldRenderer::DrawList(engine))
-    if (!UnderBackdrop(r->Object())) r->SetEnabled(false);
-  for (Canvas* c : All<Canvas>(engine)) c->SetEnabled(false);
+  // Only the backdrop stays drawn: every other world renderer and every overlay (the
+  // interface, hints, particles) is switched off, again before each picture, since some
+  // come and go by themselves.
+  const auto hideAllButBackdrop = [&engine] {
+    for (WorldRenderer* r : WorldRenderer::DrawList(engine))
+      if (!UnderBackdrop(r->Object())) r->SetEnabled(false);
+    for (Component* c : All<Component>(engine))
+      if (dynamic_cast<OverlayDrawer*>(c)) c->SetEnabled(false);
+  };
+  hideAllButBackdrop();
 
   PlatformsInitial* set = nullptr;
   for (PlatformsInitial* p : All<PlatformsInitial>(engine))
@@ -192,6 +198,7 @@ int MeasureTheme(const Options& opt, SceneName theme, int& failures) {
 
   for (float h : opt.heights) {
     if (progression) progression->ApplyAt(h);
+    hideAllButBackdrop();
     const Image b = display->Capture();
     if (!opt.shots.empty()) {
       char name[64];
@@ -199,6 +206,7 @@ int MeasureTheme(const Options& opt, SceneName theme, int& failures) {
                     static_cast<int>(h));
       display->SaveScreenshot(opt.shots + name);
     }
+    // The camera's position is the view's centre on a 9:16 view.
     for (const PlatformWrap& wrap : set->platforms) {
       if (!wrap.platform) continue;
       double worst = 1e9, worstBack = 0, bodySum = 0;
@@ -209,19 +217,24 @@ int MeasureTheme(const Options& opt, SceneName theme, int& failures) {
           SceneObject* o = engine.Instantiate(*wrap.platform.tpl, {x, camY + y, 0});
           const Platform* plat = o->GetComponent<Platform>();
           const SceneObject* visible = plat && plat->visiblePlatform ? plat->visiblePlatform.Get() : o;
+          hideAllButBackdrop();
           std::vector<WorldRenderer*> rs;
           Collect(*o, rs);
-          for (WorldRenderer* r : rs)
-            if (!Under(r->Object(), *visible)) r->SetEnabled(false);
+          for (WorldRenderer* r : rs) r->SetEnabled(Under(r->Object(), *visible));
           const Image c = display->Capture();
-          o->SetActive(false);
-          engine.Destroy(o);
           const int cx = static_cast<int>(kWidth / 2 + x * unitPx);
-          const int cy = static_cast<int>(kHeight / 2 - (y + 0.0f) * unitPx - 0.0f);
-          // The camera's centre is the view's centre (anchor at the reference's bottom on
-          // a 9:16 view).
+          const int cy = static_cast<int>(kHeight / 2 - y * unitPx);
           const Place p = Measure(b, c, cx, cy, static_cast<int>(1.2f * unitPx),
                                   static_cast<int>(kRingUnits * unitPx));
+          if (p.seen && Ratio(p.body, p.back) < 3.0 && !opt.shots.empty()) {
+            char name[160];
+            std::snprintf(name, sizeof name, "/%s_%03d_low_%s_%+.1f_%+.1f.png",
+                          std::string(NameOf(theme)).c_str(), static_cast<int>(h),
+                          o->Name().c_str(), x, y);
+            display->SaveScreenshot(opt.shots + name);
+          }
+          o->SetActive(false);
+          engine.Destroy(o);
           if (!p.seen) continue;
           ++places;
           bodySum += p.body;
