@@ -15,6 +15,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
+#include "platform/render/sprite_renderer.h"
 
 using platform::Vec2;
 using platform::Vec3;
@@ -31,6 +32,10 @@ void PlatformMaker::DeclareFields(platform::FieldList<PlatformMaker>& f) {
   f.Add("chanceCreatingCoin", &PlatformMaker::chanceCreatingCoin);
   f.Add("platforms", &PlatformMaker::platforms);
   f.Add("jumpHeight", &PlatformMaker::jumpHeight);
+  f.Add("tidyPlacement", &PlatformMaker::tidyPlacement);
+  f.Add("wallWidth", &PlatformMaker::wallWidth);
+  f.Add("platformGap", &PlatformMaker::platformGap);
+  f.Add("safeStartHeight", &PlatformMaker::safeStartHeight);
 }
 
 void PlatformMaker::PrepareRandom() {
@@ -103,7 +108,20 @@ Platform* PlatformMaker::SetNewPos(Platform* newPlatform) {
   const float r = anchor ? anchor->maxJumpHeight : newPlatform->maxJumpHeight;
   const Vec2 c = GetEngine().Random().InsideUnitCircle() * r;
   const float itemWidth = newPlatform->width * newPlatform->Object().LocalScale().x;
-  const float x = GetPosXInScreen({anchorPoint.x + c.x, 0}, itemWidth).x;
+  float drawnX = anchorPoint.x + c.x;
+  if (!anchor) {
+    // The first platform of a run (a first start or a resurrection alike) lies under the
+    // character, who starts above the start point: the draw keeps its say within that.
+    const float reach = std::max(0.0f, std::abs(itemWidth) * 0.5f - kStartFooting);
+    drawnX = std::clamp(drawnX, kStartPoint.x - reach, kStartPoint.x + reach);
+  }
+  float keptWidth = itemWidth;
+  if (tidyPlacement) {
+    // A moving platform overshoots each end of its path by up to a frame's step.
+    const float slack = newPlatform->Object().GetComponent<Moveing>() ? kMoverSlack : 0.0f;
+    keptWidth = 2 * (ArtHalfWidth(*newPlatform) + slack);
+  }
+  const float x = KeepInside({drawnX, 0}, keptWidth).x;
   float y = anchorPoint.y + std::abs(c.y);
   if (anchor && wasCreatedPlatforms >= kStartPlatforms) {
     const float dx = x - anchorPoint.x, dy = y - anchorPoint.y, dz = -anchorPoint.z;
@@ -111,8 +129,92 @@ Platform* PlatformMaker::SetNewPos(Platform* newPlatform) {
     if (d < anchor->maxJumpHeight) y += (anchor->maxJumpHeight - d) - 0.2f;
   }
   newPlatform->Object().SetPosition({x, y, 0});
+  if (tidyPlacement) RaiseClear(*newPlatform, anchor);
   InitPlatformVariant(newPlatform);
   return newPlatform;
+}
+
+namespace {
+
+// Whether two boxes come closer than `gap` to each other (a ten-thousandth of a unit
+// less counts as clear, so a box raised to exactly the gap is clear despite rounding).
+bool Near(const platform::Bounds2D& a, const platform::Bounds2D& b, float gap) {
+  const float g = gap - 1e-4f;
+  return a.min.x < b.max.x + g && a.max.x > b.min.x - g && a.min.y < b.max.y + g &&
+         a.max.y > b.min.y - g;
+}
+
+void Grow(std::optional<platform::Bounds2D>& box, const platform::Bounds2D& more) {
+  if (!box) {
+    box = more;
+    return;
+  }
+  box->min = {std::min(box->min.x, more.min.x), std::min(box->min.y, more.min.y)};
+  box->max = {std::max(box->max.x, more.max.x), std::max(box->max.y, more.max.y)};
+}
+
+// The art of `o` and its active descendants: each renderer's size at its world scale,
+// centred on its object (the art is fitted inside that size).
+void AddArt(const platform::SceneObject& o, std::optional<platform::Bounds2D>& box) {
+  if (!o.ActiveInHierarchy()) return;
+  for (const platform::WorldRenderer* r : o.GetComponents<platform::WorldRenderer>()) {
+    if (!r->Enabled()) continue;
+    const Vec2 half = Vec2{r->size.x * o.LossyScale().x, r->size.y * o.LossyScale().y} * 0.5f;
+    const Vec2 at = o.Position().xy();
+    Grow(box, {at - half, at + half});
+  }
+  for (const platform::SceneObject* child : o.Children()) AddArt(*child, box);
+}
+
+// `box` stretched sideways over a path from the object's x `fromX` to `toX`.
+platform::Bounds2D OverPath(platform::Bounds2D box, float atX, float fromX, float toX) {
+  const float left = atX - box.min.x, right = box.max.x - atX;
+  box.min.x = std::min(fromX, toX) - left;
+  box.max.x = std::max(fromX, toX) + right;
+  return box;
+}
+
+}  // namespace
+
+std::optional<platform::Bounds2D> PlatformMaker::Footprint(const Platform& p) {
+  std::optional<platform::Bounds2D> box;
+  AddArt(p.Object(), box);
+  if (!box) return box;
+  if (const Moveing* m = p.Object().GetComponent<Moveing>(); m && m->IsMoveing()) {
+    const float start = m->PosBeforeMoveing().x;
+    const float end = start + (m->MoveRight() ? m->distance : -m->distance);
+    box = OverPath(*box, p.Object().Position().x, start, end);
+  }
+  return box;
+}
+
+void PlatformMaker::RaiseClear(Platform& newPlatform, const Platform* anchor) {
+  std::optional<platform::Bounds2D> mine = Footprint(newPlatform);
+  if (!mine) return;
+  const float x = newPlatform.Object().Position().x;
+  // A moving platform is started after this: its footprint is the path it will take.
+  if (newPlatform.Object().GetComponent<Moveing>()) {
+    const Leg leg = MoveingLeg(x, newPlatform.width, ArtHalfWidth(newPlatform));
+    mine = OverPath(*mine, x, x, x + (leg.right ? leg.length : -leg.length));
+  }
+  float raise = 0;
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const auto& h : platformsInGame) {
+      const Platform* other = h.Get();
+      if (!other || other == &newPlatform) continue;
+      if (other == anchor && anchor->maxJumpHeight <= 0) continue;
+      const std::optional<platform::Bounds2D> theirs = Footprint(*other);
+      if (!theirs) continue;
+      platform::Bounds2D at = *mine;
+      at.min.y += raise;
+      at.max.y += raise;
+      if (!Near(at, *theirs, platformGap)) continue;
+      raise += theirs->max.y + platformGap - at.min.y;
+      moved = true;
+    }
+  }
+  if (raise > 0) newPlatform.Object().Translate({0, raise, 0});
 }
 
 Vec2 PlatformMaker::GetPosXInScreen(Vec2 pos, float itemWidth) {
@@ -127,21 +229,47 @@ Vec2 PlatformMaker::GetPosXInScreen(Vec2 pos, float itemWidth) {
   return pos;
 }
 
-void PlatformMaker::InitPlatformVariant(Platform* newPlatform) {
-  Moveing* moveing = newPlatform->Object().GetComponent<Moveing>();
-  if (!moveing) return;
-  const float x = newPlatform->Object().Position().x;
-  const float w = newPlatform->width;
+Vec2 PlatformMaker::KeepInside(Vec2 pos, float itemWidth) const {
+  if (!tidyPlacement) return GetPosXInScreen(pos, itemWidth);
+  const float half = std::abs(itemWidth) * 0.5f;
+  const float left = Helpers::GetScreenBorderX(true) + wallWidth + half;
+  const float right = Helpers::GetScreenBorderX(false) - wallWidth - half;
+  pos.x = left > right ? (left + right) * 0.5f : std::clamp(pos.x, left, right);
+  return pos;
+}
+
+float PlatformMaker::ArtHalfWidth(const Platform& p) {
+  const float x = p.Object().Position().x;
+  const std::optional<platform::Bounds2D> box = Footprint(p);
+  const float half = std::abs(p.width * p.Object().LossyScale().x) * 0.5f;
+  if (!box) return half;
+  return std::max({half, x - box->min.x, box->max.x - x});
+}
+
+PlatformMaker::Leg PlatformMaker::MoveingLeg(float x, float w, float artHalf) const {
   const float left = Helpers::GetScreenBorderX(true);
   const float right = Helpers::GetScreenBorderX(false);
   const float toLeft = (x - left) + w * 0.5f;
   const float toRight = (x - right) - w * 0.5f;
-  const float speedOffset = static_cast<float>(random->Next(-4, 4)) / 10.0f;
-  if (std::abs(toLeft) > std::abs(toRight)) {
-    moveing->StartMoveing(toLeft * 0.5f, false, speedOffset);
-  } else {
-    moveing->StartMoveing(toRight * 0.5f, true, speedOffset);
+  // Ties go right (the design's rule for a platform in the very middle).
+  const bool goesLeft = std::abs(toLeft) > std::abs(toRight);
+  Leg leg{std::abs((goesLeft ? toLeft : toRight) * 0.5f), !goesLeft};
+  if (tidyPlacement) {
+    const float half = std::max(w * 0.5f, artHalf);
+    const float room = goesLeft ? (x - half) - (left + wallWidth) - kMoverSlack
+                                : (right - wallWidth) - (x + half) - kMoverSlack;
+    leg.length = std::min(leg.length, std::max(0.0f, room));
   }
+  return leg;
+}
+
+void PlatformMaker::InitPlatformVariant(Platform* newPlatform) {
+  Moveing* moveing = newPlatform->Object().GetComponent<Moveing>();
+  if (!moveing) return;
+  const Leg leg = MoveingLeg(newPlatform->Object().Position().x, newPlatform->width,
+                             tidyPlacement ? ArtHalfWidth(*newPlatform) : 0.0f);
+  const float speedOffset = static_cast<float>(random->Next(-4, 4)) / 10.0f;
+  moveing->StartMoveing(leg.length, leg.right, speedOffset);
 }
 
 void PlatformMaker::DestroyPlatform(Platform* pl) {
@@ -185,8 +313,13 @@ void PlatformMaker::CreateObstacle(Platform* newPlatform) {
     return;
   if (random->Next(0, 100) > chanceCreatingObstacle) return;
   if (!obstaclesManager) return;
-  if (const platform::Template* tpl = obstaclesManager->GetObstacle(GetDifficaltyLvl()))
-    PlaceNear(*tpl, *newPlatform);
+  const platform::Template* tpl = obstaclesManager->GetObstacle(GetDifficaltyLvl());
+  if (!tpl) return;
+  platform::SceneObject* obstacle = PlaceNear(*tpl, *newPlatform);
+  // Drawn like any other, so every later draw stays where the design has it; it never
+  // reaches the scene's next step.
+  if (safeStartHeight > 0 && obstacle->Position().y < kStartPoint.y + safeStartHeight)
+    GetEngine().Destroy(obstacle);
 }
 
 void PlatformMaker::CreateCoin(Platform* newPlatform) {
@@ -206,7 +339,7 @@ platform::SceneObject* PlatformMaker::PlaceNear(const platform::Template& tpl,
   float width = 0;
   if (const auto* box = copy->GetComponent<platform::BoxCollider2D>())
     width = box->size.x * std::abs(copy->LocalScale().x);
-  const Vec2 p = GetPosXInScreen({at.x + c.x, at.y + c.y}, width);
+  const Vec2 p = KeepInside({at.x + c.x, at.y + c.y}, width);
   copy->SetPosition({p.x, p.y, 0});
   return copy;
 }

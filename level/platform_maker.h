@@ -10,6 +10,7 @@
 // time the game scene loads, and the registry of the two screen borders.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/content.h"
 #include "platform/handle.h"
 #include "platform/math.h"
+#include "platform/physics2d.h"
 #include "platform/random.h"
 
 class BoosterManager;
@@ -43,6 +45,18 @@ class PlatformMaker : public platform::Component {
   int chanceCreatingCoin = 60;
   std::vector<PlatformWrap> platforms;
   float jumpHeight = 1.5f;
+  // Tidy placement (off by default, the plain design; the game scene turns it on):
+  // every platform, obstacle and coin lies wholly between the theme's side walls
+  // (`wallWidth` in from each screen edge), a moving platform's whole path too, and a
+  // new platform never overlaps the art of one in the chain (over the whole path of a
+  // moving one): it is raised until it clears it by `platformGap`. The draws stay those
+  // of the design, in their order; only where they put things changes.
+  bool tidyPlacement = false;
+  float wallWidth = 0.0f;
+  float platformGap = 0.1f;
+  // Above 0: no obstacle is made lower than this many units above the start point, so
+  // that the first seconds of a run are free of dangers (its draws are made all the same).
+  float safeStartHeight = 0.0f;
 
   // --- run state ---
   // In the order made; the last is the newest and highest.
@@ -63,6 +77,9 @@ class PlatformMaker : public platform::Component {
   static constexpr platform::Vec3 kStartPoint{0, -4, 0};
   // Obstacles and coins lie within this distance of their platform.
   static constexpr float kPlacementRadius = 2.0f;
+  // The character starts above the start point; the first platform of a run reaches at
+  // least this far past the start point's x on either side, so that she lands on it.
+  static constexpr float kStartFooting = 0.25f;
 
   static void DeclareFields(platform::FieldList<PlatformMaker>& f);
 
@@ -87,6 +104,12 @@ class PlatformMaker : public platform::Component {
   // `pos` with its x moved inside the screen for an item `itemWidth` wide (it may
   // overhang an edge by a tenth of its width); y unchanged.
   static platform::Vec2 GetPosXInScreen(platform::Vec2 pos, float itemWidth);
+  // Where this generator keeps an item: GetPosXInScreen, or with tidy placement wholly
+  // between the walls (centred when it is wider than the room between them).
+  platform::Vec2 KeepInside(platform::Vec2 pos, float itemWidth) const;
+  // The world box a platform's art takes (its visible part, or the booster standing in
+  // for it), over the whole path of a moving one; none when nothing of it shows.
+  static std::optional<platform::Bounds2D> Footprint(const Platform& p);
   void InitPlatformVariant(Platform* newPlatform);
   int GetDifficaltyLvl() const { return wasCreatedPlatforms / 10; }
 
@@ -116,6 +139,22 @@ class PlatformMaker : public platform::Component {
   // place (on the platform layer, with a Platform that cannot be jumped off, so the
   // automatic jump leaves it to the booster) lets the line retire it.
   void AddBoosterStand(Platform* newPlatform);
+  // The first leg of a moving platform at `x`: towards the farther screen edge (right on
+  // a tie), half the way from its centre to that edge plus a quarter of its width `w`;
+  // with tidy placement no farther than keeps its art (`artHalf` to either side of its
+  // x) between the walls, with kMoverSlack to spare for the frame it overshoots a turn.
+  struct Leg {
+    float length;
+    bool right;
+  };
+  Leg MoveingLeg(float x, float w, float artHalf) const;
+  static constexpr float kMoverSlack = 0.05f;
+  // How far a platform's art (or its collider, if wider) reaches to either side of it.
+  static float ArtHalfWidth(const Platform& p);
+  // Raises a new platform (tidy placement) until its footprint clears that of every
+  // platform in the chain by platformGap; the anchor of a pickup with no reach (the
+  // platform made at its own spot, under it) is left out.
+  void RaiseClear(Platform& newPlatform, const Platform* anchor);
   std::string RandomName();
   // A copy of `tpl` with a new random name at a random point within 2 units of the
   // platform, inside the screen for the copy's width.

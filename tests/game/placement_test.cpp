@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -42,6 +43,8 @@ struct Knobs {
   // Content of the booster list; none by default.
   std::string boosters;
   std::string obstacles = R"({ "difficaltLvl": 0, "platform": "test/obstacle" })";
+  // More fields of the generator, e.g. R"("safeStartHeight": 10,)".
+  std::string makerFields;
 };
 
 class PlacementTest : public GameFixture {
@@ -75,7 +78,7 @@ class PlacementTest : public GameFixture {
             "GiveBoosterPlatformOffset": )" + std::to_string(k.boosterOffset) +
                              R"(, "boosters": [ )" + k.boosters + R"( ] } ] },
         { "name": "Maker", "components": [ { "type": "PlatformMaker",
-            "needInitPlatforms": false,
+            "needInitPlatforms": false, )" + k.makerFields + R"(
             "boosterManager": "Rig/Boosters", "obstaclesManager": "Rig/Obstacles",
             "triggerDestroyObstacle": "test/clear", "coinPrefab": "test/coin",
             "createObstaclePerPlatform": )" + std::to_string(k.obstaclePer) +
@@ -172,6 +175,41 @@ TEST_F(PlacementTest, NoObstacleTemplateAdmittedMeansNoObstacle) {
   EXPECT_EQ(Count("Fire"), 0u);
   maker->MakePlatform();  // the 30th: level 3
   EXPECT_EQ(Count("Fire"), 1u);
+}
+
+// The safe start: no obstacle below the height, and every draw as without it, so the
+// platforms lie where they would and the obstacles above it are the same ones.
+TEST_F(PlacementTest, NoObstacleLiesBelowTheSafeStartHeightAndTheDrawsStayTheSame) {
+  std::vector<std::vector<float>> runs;
+  for (const char* fields : {"", R"("safeStartHeight": 10,)"}) {
+    SCOPED_TRACE(fields);
+    E().DestroyAllObjects();
+    SpawnCamera();
+    Knobs k = With(1, 99, 0, -1);
+    k.makerFields = fields;
+    PlatformMaker* maker = SpawnRig(k);
+    ASSERT_NE(maker, nullptr);
+    // The same draws for both.
+    PlatformMaker::random = std::make_unique<platform::GameRandom>(77);
+    E().Random().Seed(5);
+    std::vector<float> seen;
+    for (int i = 0; i < 60; ++i) seen.push_back(maker->MakePlatform()->Object().Position().y);
+    E().Frame();
+    size_t above = 0;
+    for (const platform::SceneObject* o : E().FindWithTag("Fire")) {
+      if (*fields) EXPECT_GE(o->Position().y, PlatformMaker::kStartPoint.y + 10);
+      if (o->Position().y >= PlatformMaker::kStartPoint.y + 10) {
+        ++above;
+        seen.push_back(o->Position().y);
+      }
+    }
+    EXPECT_GT(above, 5u);
+    // The scene's table order changes as objects go: compare the heights as a set.
+    std::sort(seen.begin() + 60, seen.end());
+    runs.push_back(seen);
+  }
+  ASSERT_EQ(runs[0].size(), runs[1].size());
+  for (size_t i = 0; i < runs[0].size(); ++i) EXPECT_EQ(runs[0][i], runs[1][i]) << i;
 }
 
 TEST_F(PlacementTest, CoinsThinOutWithTheLevelAndStopAtLevelSixtyOne) {
