@@ -197,7 +197,9 @@ TEST_F(PlacementTest, NoObstacleLiesBelowTheSafeStartHeightAndTheDrawsStayTheSam
     E().Frame();
     size_t above = 0;
     for (const platform::SceneObject* o : E().FindWithTag("Fire")) {
-      if (*fields) EXPECT_GE(o->Position().y, PlatformMaker::kStartPoint.y + 10);
+      if (*fields) {
+        EXPECT_GE(o->Position().y, PlatformMaker::kStartPoint.y + 10);
+      }
       if (o->Position().y >= PlatformMaker::kStartPoint.y + 10) {
         ++above;
         seen.push_back(o->Position().y);
