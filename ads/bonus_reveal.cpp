@@ -4,6 +4,7 @@
 
 #include "meta/sound_effects.h"
 #include "platform/engine.h"
+#include "platform/ui/ui_element.h"
 
 namespace {
 constexpr int kPrizes = 3;
@@ -13,6 +14,8 @@ constexpr float kFlipSquash = 0.6f;
 constexpr float kPopScale = 1.3f;
 // The "no prize" picture is drawn this faint: there, but clearly not a win.
 constexpr float kNoPrizeAlpha = 0.45f;
+// The prizes not won fade to this once the draw has landed.
+constexpr float kLostSlotAlpha = 0.3f;
 
 int PrizeOf(BonusKind kind) {
   switch (kind) {
@@ -31,6 +34,8 @@ void BonusReveal::DeclareFields(platform::FieldList<BonusReveal>& f) {
   f.Add("prizeLabel", &BonusReveal::prizeLabel);
   f.Add("burst", &BonusReveal::burst);
   f.Add("result", &BonusReveal::result);
+  f.Add("slots", &BonusReveal::slots);
+  f.Add("marker", &BonusReveal::marker);
   f.Add("prizeSprites", &BonusReveal::prizeSprites);
   f.Add("prizeLabels", &BonusReveal::prizeLabels);
   f.Add("noPrizeSprite", &BonusReveal::noPrizeSprite);
@@ -58,6 +63,18 @@ void BonusReveal::ShowPrize(int prize) {
   const auto i = static_cast<size_t>(prize);
   if (prizeImage && i < prizeSprites.size()) prizeImage->sprite = prizeSprites[i];
   if (prizeLabel && i < prizeLabels.size()) prizeLabel->SetText(prizeLabels[i]);
+  MarkSlot(prize, false);
+}
+
+void BonusReveal::MarkSlot(int prize, bool landed) {
+  const auto i = static_cast<size_t>(prize);
+  if (marker && i < slots.size() && slots[i]) {
+    auto* at = slots[i]->Object().GetComponent<platform::UiElement>();
+    auto* m = marker->GetComponent<platform::UiElement>();
+    if (at && m) m->offset = at->offset;
+  }
+  for (size_t k = 0; k < slots.size(); ++k)
+    if (slots[k]) slots[k]->color.a = landed && k != i ? kLostSlotAlpha : 1.0f;
 }
 
 void BonusReveal::Show(BonusKind kind, int32_t) {
@@ -75,6 +92,9 @@ void BonusReveal::Show(BonusKind kind, int32_t) {
       prizeImage->color.a = kNoPrizeAlpha;
     }
     if (prizeLabel) prizeLabel->SetText(noPrizeLabel);
+    if (marker) marker->SetActive(false);
+    for (auto& slot : slots)
+      if (slot) slot->color.a = kNoPrizeAlpha;
     if (result) result->SetActive(true);
     return;
   }
@@ -94,8 +114,22 @@ void BonusReveal::Show(BonusKind kind, int32_t) {
 void BonusReveal::Land() {
   spinning_ = false;
   ShowPrize(winner_);
+  MarkSlot(winner_, true);
   if (burst) burst->SetActive(true);
   SoundEffects::Play(SoundEffects::kBonusWin);
+}
+
+void BonusReveal::Settle() {
+  done_ = true;
+  if (prizeImage) prizeImage->Object().SetLocalScale({1.0f, 1.0f, 1.0f});
+  if (result) result->SetActive(true);
+}
+
+bool BonusReveal::Finish() {
+  if (done_ || kind_ == BonusKind::None) return false;
+  if (spinning_) Land();
+  Settle();
+  return true;
 }
 
 void BonusReveal::Update() {
@@ -124,8 +158,5 @@ void BonusReveal::Update() {
   const float t = popSeconds > 0 ? std::min(1.0f, sinceLanding_ / popSeconds) : 1.0f;
   const float s = kPopScale + (1.0f - kPopScale) * t;
   picture.SetLocalScale({s, s, 1.0f});
-  if (t >= 1.0f) {
-    done_ = true;
-    if (result) result->SetActive(true);
-  }
+  if (t >= 1.0f) Settle();
 }

@@ -1,9 +1,13 @@
 #pragma once
-// BonusReveal: shows the bonus screen's draw to the player. The prize window flips
-// through the three possible prizes, slowing down like a wheel coming to rest, lands on
-// the one won with a pop and a burst of light, and only then shows the text of what was
-// won. Without a prize (no advertising support) it shows a faded "no prize" picture and
-// the text at once.
+// BonusReveal: shows the bonus screen's draw to the player. A marker runs along the row
+// of the three possible prizes (`slots`) while the prize window flips with it, slowing
+// down like a wheel coming to rest; it lands on the one won with a pop and a burst of
+// light, the other two fade, and only then the text of what was won shows. Without a
+// prize (no advertising support) it shows a faded "no prize" picture and the text at
+// once.
+//
+// Finish() (the screen's first tap during the reveal) lands it at once: the winner,
+// the burst and the text, so that the player sees the prize before a second tap plays.
 //
 // It only presents: the draw and the grant are done before it starts (PreGameBonuses).
 // It runs on unscaled time, so it plays the same whatever the time scale.
@@ -27,6 +31,10 @@ class BonusReveal : public platform::Component {
   platform::Handle<platform::SceneObject> burst;
   // Hidden while the prize window spins (the text of what was won).
   platform::Handle<platform::SceneObject> result;
+  // Optional: the row of the three prizes (in the order of prizeSprites) and the marker
+  // that runs along it (placed at the slot's offset, in the slots' parent).
+  std::vector<platform::Handle<platform::UiImage>> slots;
+  platform::Handle<platform::SceneObject> marker;
   // Picture and caption of each prize, in the order coin percentage, fixed coins,
   // score percentage.
   std::vector<std::string> prizeSprites;
@@ -47,6 +55,11 @@ class BonusReveal : public platform::Component {
   // Starts the reveal of `kind` (None: the text at once).
   void Show(BonusKind kind, int32_t amount);
   void Update() override;
+  // Lands the spin at once and shows the result (nothing when already done). Returns
+  // whether there was a reveal to finish.
+  bool Finish();
+  // For a button: Finish().
+  void FinishReveal() { Finish(); }
 
   bool Spinning() const { return spinning_; }
   bool Done() const { return done_; }
@@ -59,6 +72,8 @@ class BonusReveal : public platform::Component {
   void ShowPrize(int prize);
   float FlipLength(int flip) const;
   void Land();
+  void Settle();
+  void MarkSlot(int prize, bool landed);
 
   BonusKind kind_ = BonusKind::None;
   bool spinning_ = false;

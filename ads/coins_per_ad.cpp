@@ -26,8 +26,8 @@ platform::Routine CoinsPerAd::WaitingForAddReady() {
     if (!told && GetEngine().GetTime().unscaledTime - since >= kSlowWaitSeconds) {
       told = true;
       platform::Log::Info(platform::AdsService::Current().IsSupported()
-                              ? "CoinsPerAd: no ad ready yet, nothing credited so far"
-                              : "CoinsPerAd: ads are not supported here, nothing credited");
+                             ? "CoinsPerAd: no ad ready yet, nothing credited so far"
+                             : "CoinsPerAd: ads are not supported here, nothing credited");
     }
     co_await platform::NextFrame{};
   }
@@ -36,6 +36,6 @@ platform::Routine CoinsPerAd::WaitingForAddReady() {
 }
 
 void CoinsPerAd::HandleShowAdResult(platform::AdResult result) {
-  platform::Log::Info("HandleShowAdResult " + std::string(platform::AdResultName(result)));
+  platform::Log::Debug("HandleShowAdResult " + std::string(platform::AdResultName(result)));
   if (result == platform::AdResult::Finished) Bank::PickUpCoin(Currency::Silver, kReward, true);
 }

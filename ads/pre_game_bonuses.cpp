@@ -64,11 +64,25 @@ void PreGameBonuses::StartDrawing() {
   }
 }
 
-void PreGameBonuses::Won(BonusKind kind, int32_t amount, const std::string& text) {
+std::string PreGameBonuses::PrizeText(BonusKind kind, int32_t amount) {
+  const std::string n = std::to_string(amount);
+  switch (kind) {
+    case BonusKind::MoneyPercent:
+      return "+" + n + " % coins this run";
+    case BonusKind::MoneyFixed:
+      return "+" + n + (amount == 1 ? " coin now" : " coins now");
+    case BonusKind::ScorePercent:
+      return "+" + n + " % score this run";
+    default:
+      return kNoPrizeText;
+  }
+}
+
+void PreGameBonuses::Won(BonusKind kind, int32_t amount, const std::string& logText) {
   wonKind_ = kind;
   wonAmount_ = amount;
-  platform::Log::Info("bonus screen: " + text + std::to_string(amount));
-  if (textWhatIsWon) textWhatIsWon->SetText(text + std::to_string(amount));
+  platform::Log::Debug("bonus screen: " + logText + std::to_string(amount));
+  if (textWhatIsWon) textWhatIsWon->SetText(PrizeText(kind, amount));
 }
 
 void PreGameBonuses::MoneyPercentBonus() {
@@ -95,7 +109,13 @@ void PreGameBonuses::ShowStartButton() {
   if (!btnTakeAndStart) return;
   btnTakeAndStart->RemoveAllListeners();
   btnTakeAndStart->Object().SetActive(true);
-  btnTakeAndStart->AddListener([] { GameScenesManager::LoadGameScene(); });
+  platform::Handle<PreGameBonuses> self(this);
+  btnTakeAndStart->AddListener([self] {
+    // A tap while the draw still spins lands it: the player sees the prize before a
+    // second tap starts the run.
+    if (self && self->reveal && self->reveal->Finish()) return;
+    GameScenesManager::LoadGameScene();
+  });
 }
 
 void PreGameBonuses::HandleShowAdResult(platform::AdResult result) {
@@ -112,7 +132,8 @@ void PreGameBonuses::HandleShowAdResult(platform::AdResult result) {
 void PreGameBonuses::ContinueWithoutReward() {
   wonKind_ = BonusKind::None;
   wonAmount_ = 0;
-  if (textWhatIsWon) textWhatIsWon->SetText(kNoAdsText);
+  platform::Log::Debug(std::string("bonus screen: ") + kNoAdsText);
+  if (textWhatIsWon) textWhatIsWon->SetText(kNoPrizeText);
   if (btnTakeAndStartText) btnTakeAndStartText->SetText(kNoAdsButtonText);
   ShowStartButton();
   CloseLoading();

@@ -6,8 +6,14 @@
 //     in its death summary (moneyPercentsBonus);
 //   - fixed coins, credited on the spot (with the money event, so the coin sound plays);
 //   - a score percentage: added to the next run's score at its death (scorePercentsBonus).
-// Without advertising support nothing is drawn: the screen says "Some errors(" and its
-// button, labelled "Play", starts a run without a bonus.
+// Without advertising support nothing is drawn: the screen says there is no prize (the
+// log line keeps the design's "Some errors(") and its button, labelled "Play", starts a
+// run without a bonus.
+//
+// What was won shows in the player's words ("+12 coins now", "+48 % coins this run",
+// "+30 % score this run"); the log line keeps the design's ("Percent Money Bonus 48").
+// While the reveal still spins, the first tap on the start button lands it instead of
+// starting the run.
 //
 // The two percentages are static: in force for the next run (and its continuation after
 // a resurrection), cleared by the player controller at the fresh run start after that.
@@ -59,6 +65,10 @@ class PreGameBonuses : public platform::Component {
 
   static constexpr const char* kNoAdsText = "Some errors(";
   static constexpr const char* kNoAdsButtonText = "Play";
+  static constexpr const char* kNoPrizeText = "No prize this time";
+
+  // What a prize reads as on the screen.
+  static std::string PrizeText(BonusKind kind, int32_t amount);
 
   static void DeclareFields(platform::FieldList<PreGameBonuses>& f);
 
@@ -81,7 +91,7 @@ class PreGameBonuses : public platform::Component {
  private:
   // A draw in [min, max), or min when the range is empty.
   int32_t Draw(int minValue, int maxValue);
-  void Won(BonusKind kind, int32_t amount, const std::string& text);
+  void Won(BonusKind kind, int32_t amount, const std::string& logText);
   void ShowStartButton();
 
   std::unique_ptr<platform::GameRandom> random;

@@ -113,13 +113,14 @@ int main(int argc, char** argv) {
   }
   app::Options opt = *parsed.options;
   if (opt.help) {
-    std::printf("%s", app::UsageText().c_str());
+    std::printf("%s", app::HelpText(AssetsDir(opt)).c_str());
     return 0;
   }
   if (opt.version) {
     std::printf("%s", app::VersionText().c_str());
     return 0;
   }
+  Log::SetVerbose(opt.verbose);
   if (!opt.logFile.empty() && !Log::SetFile(opt.logFile)) return 2;
   if (opt.seed) platform::SeedPolicy::Fix(*opt.seed);
 

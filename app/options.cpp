@@ -73,10 +73,26 @@ std::string UsageText() {
          "                 [--size WxH] [--renderer gl|software|auto] [--summary-json FILE]\n"
          "                 [--runs K]\n"
          "                 [--theme Game|GameMilitary|Heaven|Hell|Halloween|Hospital|Sky]\n"
-         "                 [--trace-startup]\n"
+         "                 [--trace-startup] [--verbose]\n"
          "                 [--fps N]   (a window's frames a second at most, 10 to 1000;\n"
          "                              by default the display's refresh rate)\n"
          "       nanaclimb --version | --help\n";
+}
+
+std::string HelpText(const std::string& assetsDir) {
+  std::string scenes;
+  for (const std::string& name : SceneNames(assetsDir)) scenes += (scenes.empty() ? "" : ", ") + name;
+  if (scenes.empty()) scenes = "(none found in " + assetsDir + ")";
+  return UsageText() +
+         "\n"
+         "  --scene NAME     the scene to start at (MainMenu by default):\n"
+         "                   " + scenes + "\n"
+         "  --theme NAME     every run in this theme, whatever the shop chose: Game (the\n"
+         "                   meadow), GameMilitary, Heaven, Hell, Halloween, Hospital, Sky\n"
+         "  --headless       no window, no sound, 1/60 s frames as fast as the CPU allows\n"
+         "  --autoplay       the autopilot plays; each run ends with a summary line\n"
+         "  --data-dir DIR   the folder of settings.json (the saves) instead of the player's\n"
+         "  --verbose        the game's own diagnostic lines too\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -139,6 +155,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!setRenderer(r, "--renderer " + v)) return conflict();
     } else if (a == "--trace-startup") {
       o.traceStartup = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {

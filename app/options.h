@@ -5,7 +5,7 @@
 //             [--screenshot FILE.png] [--data-dir DIR] [--assets DIR] [--log FILE]
 //             [--ads=finish|skip|fail|never-ready|unsupported] [--autoplay] [--no-shop]
 //             [--size WxH] [--renderer gl|software|auto] [--summary-json FILE] [--runs K]
-//             [--theme NAME] [--trace-startup]
+//             [--theme NAME] [--trace-startup] [--verbose]
 //             [--fps N]
 //   nanaclimb --version | --help
 //
@@ -23,6 +23,7 @@
 // loaded while the game runs (headless or autoplay) ends the launch with exit 1.
 // --trace-startup logs where the time to the first frame went (app/startup_trace.h); a
 // headless launch then draws its frames, so that it has a first frame to time.
+// --verbose also writes the game's own diagnostic lines (the log's debug level).
 // A window draws at the display's refresh rate (60 a second where it is unknown);
 // --fps N (10 to 1000) caps it. It is refused with --headless, which has no frame rate.
 // --renderer chooses what draws a window: "gl" the GPU's renderer (SDL's software one
@@ -60,6 +61,8 @@ struct Options {
   enum class Renderer : uint8_t { Auto, Gl, Software };
   Renderer renderer = Renderer::Auto;
   bool traceStartup = false;
+  // The log's debug lines too (platform::Log::SetVerbose).
+  bool verbose = false;
   // Frames a second at most in a window; unset: the display's refresh rate.
   std::optional<int> fps;
   bool help = false;
@@ -73,6 +76,8 @@ struct ParseResult {
 
 ParseResult ParseOptions(const std::vector<std::string>& args);
 std::string UsageText();
+// --help: the usage, then what each option takes, the scenes of `assetsDir` among them.
+std::string HelpText(const std::string& assetsDir);
 
 // What is wrong with `dir` as the content folder (it must hold a "scenes" folder), or
 // empty when it will do.

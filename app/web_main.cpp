@@ -9,7 +9,7 @@
 // Engine::Frame. Nothing sleeps: the browser paces the frames.
 //
 // The page passes the query of its address as arguments, for these options only (the page
-// drops any other): autoplay, seed, seconds, scene, theme, ads, no-shop, runs. For example
+// drops any other): autoplay, seed, seconds, scene, theme, ads, no-shop, runs, verbose. For example
 // index.html?autoplay&seed=7&seconds=60 plays a seeded minute and then logs the frame
 // times. A quit request (the home screen's Quit) cannot close a browser tab: it is logged
 // and the game goes on.
@@ -173,6 +173,7 @@ int main(int argc, char** argv) {
     Log::Error("the page's options were not understood (" + parsed.error +
                "); the game starts as usual");
   }
+  Log::SetVerbose(opt.verbose);
   if (opt.seed) platform::SeedPolicy::Fix(*opt.seed);
 
   scenes::RegisterSceneComponents();

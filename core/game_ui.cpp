@@ -170,7 +170,7 @@ platform::Routine GameUi::HasInternet() {
 
 void GameUi::HandleShowAdResult(platform::AdResult result) {
   if (result == platform::AdResult::Finished) {
-    platform::Log::Info("The ad was successfully shown.");
+    platform::Log::Debug("The ad was successfully shown.");
     ResurrectResult(true);
   } else {
     platform::Log::Error("The ad failed to be shown.");

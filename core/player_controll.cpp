@@ -210,7 +210,7 @@ std::string PlayerControll::TryApplyMoneyBonus() {
   if (p == 0) return "";
   const float m =
       std::ceil(static_cast<float>(p) * static_cast<float>(CoinBonus::pickUpedPerSession) / 100.0f);
-  platform::Log::Info("  moneyBonus " + Whole(m));
+  platform::Log::Debug("  moneyBonus " + Whole(m));
   // What the summary promises is paid, once, at this death; no coins, no money event.
   if (m > 0)
     Bank::PickUpCoin(Currency::Silver, m >= 2147483647.0f ? INT32_MAX : static_cast<int32_t>(m),
@@ -224,7 +224,7 @@ std::string PlayerControll::TryApplyScoreBonus() {
   const float a = std::ceil((maxScore + static_cast<float>(scoreBeforeResurrect)) *
                             static_cast<float>(p) / 100.0f);
   maxScore += a;
-  platform::Log::Info("  scoreBonus " + Whole(a));
+  platform::Log::Debug("  scoreBonus " + Whole(a));
   return "  scoreBonus " + Whole(a);
 }
 

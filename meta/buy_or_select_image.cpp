@@ -69,7 +69,7 @@ void BuyOrSelectCard::Buy() {
 }
 
 void BuyOrSelectCard::SelectOtherPlayerImage() {
-  platform::Log::Info("Select " + ItemName());
+  platform::Log::Debug("Select " + ItemName());
   Select();
   PrepareInfo();
 }

@@ -168,7 +168,7 @@ void SettingsPage::SensetivityValueChangeCheck() {
 }
 
 void SettingsPage::ToggleValueChanged(platform::Toggle& change) {
-  platform::Log::Info(std::string("New Value : ") + (change.IsOn() ? "True" : "False"));
+  platform::Log::Debug(std::string("New Value : ") + (change.IsOn() ? "True" : "False"));
   SetPlayBGMusic(change.IsOn());
   if (music_checkmark) music_checkmark->Object().SetActive(NeedPlayBGMusic());
   // The player hears the switch at once, not only from the next run.
@@ -177,7 +177,7 @@ void SettingsPage::ToggleValueChanged(platform::Toggle& change) {
 
 void SettingsPage::ResetMoney() {
   platform::Store::Current().SetInt(std::string(NameOf(Currency::Silver)), 0);
-  platform::Log::Info("ResetMoney");
+  platform::Log::Debug("ResetMoney");
 }
 
 void SettingsPage::OpenPrivacyPolicy() {

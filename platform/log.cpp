@@ -26,6 +26,7 @@ struct LogState {
   std::unique_ptr<std::ofstream> file;
   std::vector<LogCapture*> captures;
   bool quiet = false;
+  bool verbose = false;
 };
 
 LogState& State() {
@@ -38,11 +39,12 @@ LogState& State() {
 void WriteLogLine(LogLevel level, std::string_view text) {
   LogState& s = State();
   while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-  const char* prefix = level == LogLevel::Error ? "error: " : "";
-  if (!s.quiet) {
+  const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Debug ? "debug: " : "";
+  const bool written = level != LogLevel::Debug || s.verbose;
+  if (!s.quiet && written) {
     std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
   }
-  if (s.file) {
+  if (s.file && written) {
     *s.file << prefix << text << '\n';
     s.file->flush();
   }
@@ -55,6 +57,16 @@ void Info(std::string_view text) {
 }
 void Error(std::string_view text) {
   WriteLogLine(LogLevel::Error, text);
+}
+void Debug(std::string_view text) {
+  WriteLogLine(LogLevel::Debug, text);
+}
+
+void SetVerbose(bool verbose) {
+  State().verbose = verbose;
+}
+bool Verbose() {
+  return State().verbose;
 }
 
 bool SetFile(const std::string& path) {

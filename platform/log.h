@@ -1,11 +1,14 @@
 #pragma once
-// The engine's log: plain and error lines on stderr, optionally mirrored to a file,
-// and capturable by tests that check the texts the game writes.
+// The engine's log: plain, error and debug lines on stderr, optionally mirrored to a
+// file, and capturable by tests that check the texts the game writes.
 //
 // Contract:
 // - Every call writes exactly one line; a trailing newline is added, never doubled.
-// - Error lines are prefixed "error: " on stderr and in the file; the captured line
-//   keeps its level separately and carries only the text.
+// - Error lines are prefixed "error: " on stderr and in the file, debug lines "debug: ";
+//   the captured line keeps its level separately and carries only the text.
+// - Debug lines (the game's own diagnostics: a blinking platform's name, a switch's new
+//   value) reach stderr and the file only while verbose (SetVerbose, the launch's
+//   --verbose); captures receive them always.
 // - Single-threaded, like the rest of the engine: call it from the main loop only.
 
 #include <string>
@@ -14,7 +17,7 @@
 
 namespace platform {
 
-enum class LogLevel { Info, Error };
+enum class LogLevel { Info, Error, Debug };
 
 struct LogLine {
   LogLevel level;
@@ -29,6 +32,11 @@ std::string EscapeBytes(std::string_view text, bool escapeBackslash = false);
 namespace Log {
 void Info(std::string_view text);
 void Error(std::string_view text);
+void Debug(std::string_view text);
+
+// Whether debug lines are written out (off by default).
+void SetVerbose(bool verbose);
+bool Verbose();
 
 // Mirrors every later line to `path` (appending). Returns false, and logs an error,
 // when the file cannot be opened. An empty path stops mirroring.

@@ -17,6 +17,8 @@ void RegisterMusicAndBonusComponents() {
   r.Register<BonusReveal>("BonusReveal");
   platform::RegisterUiOperation<PreGameBonuses>("PreGameBonuses.LoadGameBtn",
                                                 &PreGameBonuses::LoadGameBtn);
+  platform::RegisterUiOperation<BonusReveal>("BonusReveal.FinishReveal",
+                                             &BonusReveal::FinishReveal);
 }
 
 }  // namespace scenes

@@ -8,6 +8,10 @@
 #include <cmath>
 #include <utility>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#endif
+
 #include "platform/audio/clip_file.h"
 #include "platform/log.h"
 
@@ -96,6 +100,33 @@ void AudioClip::FreeChunk() {
 
 // --- AudioSystem -------------------------------------------------------------
 
+namespace {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// On a machine without a sound card, ALSA's library writes its own complaints to stderr
+// while SDL probes it (eight lines a launch), before SDL reports the failure that the
+// game tells in one line. Its error handler is process-wide: a silent one is set in the
+// copy of the library that SDL loads (the same one dlopen shares), looked up at run time
+// so that the game does not link ALSA. Nothing happens where there is no ALSA.
+void SilenceAlsaLibrary() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  static bool done = false;
+  if (done) return;
+  done = true;
+  void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (lib == nullptr) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler")))
+    set(&SilentAlsaError);
+  // Kept open for the process: SDL's own dlopen and dlclose leave this copy, and so the
+  // handler, in place.
+#endif
+}
+}  // namespace
+
 AudioSystem::AudioSystem(AudioOptions options)
     : assetsDir_(options.assetsDir.empty() ? std::string(NC_DEFAULT_ASSETS) : options.assetsDir),
       mixer_(std::make_shared<audio_detail::Mixer>()) {
@@ -116,6 +147,7 @@ AudioSystem::~AudioSystem() {
 }
 
 bool AudioSystem::TryOpenDevice(std::string* error) {
+  SilenceAlsaLibrary();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     *error = SDL_GetError();
     return false;

@@ -16,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 struct Launch {
   int exitCode = -1;
@@ -79,6 +80,19 @@ TEST_F(LaunchTest, BrokenGameSceneEndsTheAutoplayRunWithOneError) {
   const Launch l = RunGame("--headless --autoplay --seed 3 --assets " + assets + " " + DataDir());
   EXPECT_EQ(l.exitCode, 1) << l.output;
   EXPECT_EQ(CountOf(l.output, "cannot load scene 'Game'"), 1u) << l.output.substr(0, 2000);
+}
+
+// The game's own diagnostics (a blinking platform's name at each blink, the death's
+// bonus lines) stay out of a plain launch's log; --verbose shows them as debug lines.
+TEST_F(LaunchTest, DiagnosticLinesShowOnlyWithVerbose) {
+  const std::string run = "--headless --autoplay --seed 7 " + DataDir();
+  const Launch plain = RunGame(run);
+  EXPECT_EQ(plain.exitCode, 0) << plain.output;
+  EXPECT_THAT(plain.output, Not(HasSubstr("debug: "))) << plain.output;
+  EXPECT_THAT(plain.output, HasSubstr("run: seed=7"));
+  const Launch verbose = RunGame(run + " --verbose");
+  EXPECT_EQ(verbose.exitCode, 0) << verbose.output;
+  EXPECT_THAT(verbose.output, HasSubstr("debug: "));
 }
 
 TEST_F(LaunchTest, SummaryJsonWithoutARunIsAnError) {

@@ -11,13 +11,14 @@ TEST(Options, ReadsEveryFlagInBothSpellings) {
       ParseOptions({"--headless", "--frames", "120", "--scene=Game", "--seed", "42", "--screenshot",
                     "out.png", "--data-dir=/tmp/d", "--ads=skip", "--autoplay", "--size",
                     "1080x1920", "--runs", "3", "--summary-json=runs.json", "--no-shop",
-                    "--trace-startup"});
+                    "--trace-startup", "--verbose"});
   ASSERT_TRUE(r.options) << r.error;
   const Options& o = *r.options;
   EXPECT_TRUE(o.headless);
   EXPECT_TRUE(o.autoplay);
   EXPECT_TRUE(o.noShop);
   EXPECT_TRUE(o.traceStartup);
+  EXPECT_TRUE(o.verbose);
   EXPECT_EQ(o.frames, 120u);
   EXPECT_EQ(o.scene, "Game");
   EXPECT_EQ(o.seed, 42u);
@@ -116,6 +117,15 @@ TEST(Options, ContentFolderMustHoldScenesAndListsThem) {
   EXPECT_THAT(SceneNames(NC_TEST_FIXTURES),
               ::testing::ElementsAre("empty", "three_recorders", "with_coins"));
   EXPECT_EQ(Printable("a\x1b[2J\xff"), "a\\x1b[2J\\xff");
+}
+
+TEST(Options, HelpNamesTheScenesThereAreAndTheThemes) {
+  const std::string help = HelpText(NC_TEST_FIXTURES);
+  EXPECT_THAT(help, ::testing::HasSubstr("empty, three_recorders, with_coins"));
+  for (const char* theme : {"Game", "GameMilitary", "Heaven", "Hell", "Halloween", "Hospital", "Sky"})
+    EXPECT_THAT(help, ::testing::HasSubstr(theme));
+  EXPECT_THAT(help, ::testing::HasSubstr("--verbose"));
+  EXPECT_THAT(HelpText("/no/such/place"), ::testing::HasSubstr("(none found in /no/such/place)"));
 }
 
 }  // namespace

@@ -53,7 +53,9 @@ TEST_P(AdOutcomeTest, OnlyAFinishedAdCreditsTwentyAndEveryOutcomeIsLogged) {
   EXPECT_EQ(Bank::GetCurrency(Currency::Silver), 5 + c.credited);
   EXPECT_EQ(TextAt(kBalance), std::to_string(5 + c.credited));
   EXPECT_EQ(money_.balances.size(), c.credited ? 1u : 0u);
-  EXPECT_TRUE(log.Contains(c.logLine)) << c.logLine;
+  // The outcomes at the debug level, the lasting wait told to the player at the plain one.
+  EXPECT_TRUE(log.Contains(c.logLine, platform::LogLevel::Debug) || log.Contains(c.logLine))
+      << c.logLine;
   ASSERT_NE(Offer(), nullptr);
   EXPECT_EQ(Offer()->PendingWaits(), c.stillWaiting ? 1 : 0);
   // The screen is never held: Play still starts a run.

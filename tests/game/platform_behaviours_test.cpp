@@ -127,7 +127,7 @@ TEST_F(BlinkTest, ShownTwoSecondsHiddenOneAndTintedOnItsOwnMaterialOnly) {
   platform::SceneObject* plain =
       Spawn("test/plain", With(Visible("Plain"), R"({ "type": "TestTemplateMarker" })"), {2, 0, 0});
   E().Frame();  // the blinking starts
-  EXPECT_TRUE(log.Contains("Blink"));
+  EXPECT_TRUE(log.Contains("Blink", platform::LogLevel::Debug));
   platform::SceneObject* part = blink->FindChild("Visible");
   auto* box = part->GetComponent<platform::BoxCollider2D>();
   const auto* tinted = part->GetComponent<platform::SpriteRenderer>();

@@ -45,18 +45,18 @@ TEST_F(PreGameBonusesTest, EachDrawGrantsItsBonusAndTellsIt) {
     const char* what;
     void (PreGameBonuses::*draw)();
     BonusKind kind;
-    const char* text;
+    const char* textAfterNumber;  // shown as "+<n>" followed by this
     bool setsMoneyPercent;
     bool setsScorePercent;
     bool paysCoins;
   };
   const Case cases[] = {
       {"coin percentage", &PreGameBonuses::MoneyPercentBonus, BonusKind::MoneyPercent,
-       "Percent Money Bonus ", true, false, false},
+       " % coins this run", true, false, false},
       {"fixed coins", &PreGameBonuses::AddMoneyFixedBonus, BonusKind::MoneyFixed,
-       "Fixed Money  Bonus ", false, false, true},
+       " coins now", false, false, true},
       {"score percentage", &PreGameBonuses::ScorePercentBonus, BonusKind::ScorePercent,
-       "Percent Score Bonus ", false, true, false},
+       " % score this run", false, true, false},
   };
   PreGameBonuses* screen = OpenScreen();
   ASSERT_NE(screen, nullptr);
@@ -77,7 +77,7 @@ TEST_F(PreGameBonusesTest, EachDrawGrantsItsBonusAndTellsIt) {
         const int32_t n = screen->WonAmount();
         drawn.insert(n);
         EXPECT_EQ(screen->WonKind(), c.kind);
-        EXPECT_EQ(TextAt(kResult), c.text + std::to_string(n));
+        EXPECT_EQ(TextAt(kResult), "+" + std::to_string(n) + c.textAfterNumber);
         EXPECT_EQ(PreGameBonuses::moneyPercentsBonus, c.setsMoneyPercent ? n : 0);
         EXPECT_EQ(PreGameBonuses::scorePercentsBonus, c.setsScorePercent ? n : 0);
         // A percentage keeps itself through the next run start; coins need no keeping.
@@ -162,12 +162,39 @@ TEST_F(PreGameBonusesTest, TheRevealSpinsThroughThePrizesAndLandsOnTheWin) {
   EXPECT_EQ(plays("bonus_win"), 1);
 }
 
+// The first tap while the draw spins (on the start button or anywhere else on the
+// screen) lands it and shows the prize; only the next tap on the button starts the run.
+TEST_F(PreGameBonusesTest, TheFirstTapDuringTheRevealFinishesItAndTheNextStartsTheRun) {
+  for (const char* first : {kPlay, "Bonus/Panel/Title"}) {
+    SCOPED_TRACE(std::string("first tap on ") + first);
+    PreGameBonuses* screen = OpenScreen();
+    ASSERT_NE(screen, nullptr);
+    const BonusReveal* reveal = screen->reveal.Get();
+    ASSERT_NE(reveal, nullptr);
+    ASSERT_TRUE(reveal->Spinning());
+    ASSERT_FALSE(ActiveAt(kResult));
+    TapAt(first);
+    EXPECT_EQ(E().SceneName(), "PreGameBonuses") << "the run started before the prize showed";
+    EXPECT_TRUE(reveal->Done());
+    EXPECT_TRUE(ActiveAt(kResult));
+    EXPECT_TRUE(ActiveAt("Bonus/Panel/Prize/Burst"));
+    const int winner = screen->WonKind() == BonusKind::MoneyPercent ? 0
+                       : screen->WonKind() == BonusKind::MoneyFixed ? 1
+                                                                    : 2;
+    EXPECT_EQ(reveal->ShownPrize(), winner);
+    TapAt(kPlay);
+    EXPECT_EQ(E().SceneName(), "Game");
+  }
+}
+
 TEST_F(PreGameBonusesTest, WithoutAdvertisingSupportTheScreenSaysSoAndStillStartsARun) {
   UseAds(platform::AdsMode::Unsupported);
+  platform::LogCapture log;
   PreGameBonuses* screen = OpenScreen();
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(screen->WonKind(), BonusKind::None);
-  EXPECT_EQ(TextAt(kResult), "Some errors(");
+  EXPECT_EQ(TextAt(kResult), "No prize this time");
+  EXPECT_TRUE(log.Contains("bonus screen: Some errors(", platform::LogLevel::Debug));
   EXPECT_EQ(TextAt("Bonus/Panel/PlayButton/Label"), "Play");
   EXPECT_TRUE(ActiveAt(kResult));
   EXPECT_EQ(TextAt("Bonus/Panel/Prize/Caption"), "No prize this time");
@@ -200,7 +227,8 @@ TEST_F(PreGameBonusesTest, ADrawnPercentageShowsInTheNextRunsDeathSummaryOnly) {
     screen->moneyPercentsBonusMin = screen->moneyPercentsBonusMax = 20;
     screen->scorePercentsBonusMin = screen->scorePercentsBonusMax = 20;
     (screen->*c.draw)();
-    ButtonAt(kPlay)->Click();
+    ButtonAt(kPlay)->Click();  // lands the draw
+    ButtonAt(kPlay)->Click();  // starts the run
     E().RunFrames(2);  // the load, then the run's start
     ASSERT_EQ(E().SceneName(), "Game");
     ASSERT_NE(Player(), nullptr);

@@ -88,7 +88,7 @@ TEST_P(SettleTest, TheDeathMenuShowsTheScoreAndTheBonusesArePaidOnce) {
   EXPECT_EQ(ScoreManager::GetMaxScore(), c.score);
   EXPECT_EQ(Bank::GetCurrency(Currency::Silver), c.coinsPaid);
   if (c.moneyPercent) {
-    EXPECT_TRUE(log.Contains("  moneyBonus " + std::to_string(c.coinsPaid)));
+    EXPECT_TRUE(log.Contains("  moneyBonus " + std::to_string(c.coinsPaid), platform::LogLevel::Debug));
   }
   // A bonus of no coins raises no money event (no coin sound for nothing).
   EXPECT_EQ(money_.balances.size(), c.coinsPaid ? 1u : 0u);

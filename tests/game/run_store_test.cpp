@@ -374,7 +374,7 @@ TEST_F(BankTest, ResettingTheMoneyStoresZeroWithoutAnnouncingIt) {
   page->AddComponent<SettingsPage>()->ResetMoney();
   EXPECT_EQ(Bank::GetCurrency(Currency::Silver), 0);
   EXPECT_EQ(store_.Value("Silver"), StoredValue{int32_t{0}});
-  EXPECT_TRUE(log.Contains("ResetMoney"));
+  EXPECT_TRUE(log.Contains("ResetMoney", platform::LogLevel::Debug));
   EXPECT_TRUE(money_.balances.empty());
   EXPECT_EQ(text->Text(), "12");  // keeps its number until shown again
 }

@@ -271,7 +271,7 @@ TEST_P(RescueTest, EndsInANewRunCarryingTheScoreOnlyAfterAFinishedAd) {
   EXPECT_GE(waited, c.minSeconds);
   EXPECT_LE(waited, c.maxSeconds);
   EXPECT_EQ(E().SceneName(), "Game");
-  EXPECT_EQ(log.Contains(kShown), c.infoLine != nullptr);
+  EXPECT_EQ(log.Contains(kShown, platform::LogLevel::Debug), c.infoLine != nullptr);
   EXPECT_EQ(log.ContainsError(kFailed), c.errorLine != nullptr);
 
   E().Frame();  // the new run starts

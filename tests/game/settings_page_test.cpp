@@ -119,7 +119,7 @@ TEST_F(SettingsPageTest, OpeningWithTheMusicOffSendsTheToggleChange) {
   store_.SetInt(kMusicKey, 0);
   platform::LogCapture log;
   Open();
-  EXPECT_TRUE(log.Contains("New Value : False"));
+  EXPECT_TRUE(log.Contains("New Value : False", platform::LogLevel::Debug));
   EXPECT_FALSE(Toggle().IsOn());
   EXPECT_FALSE(ActiveAt(kTick));
 }
