@@ -33,21 +33,25 @@ bool IsItem(SceneName id) {
   return IsTheme(id);
 }
 
-// An old or tampered settings file may hold a number that names no item: it is never
-// handed on (callers index by it), but replaced by the default, which is stored so the
-// file is mended once and the line is logged once.
+// An old or tampered settings file may hold a number that names no item, or an item that
+// was never bought: it is never handed on (callers index by it, and nothing is played
+// that was not paid for), but replaced by the default, which is stored so the file is
+// mended once and the line is logged once.
 template <class E>
-E ActiveItem(const char* key, E defaultItem, bool (*select)(E)) {
+E ActiveItem(const char* key, E defaultItem, bool (*select)(E), bool (*opened)(E)) {
   platform::Store& store = platform::Store::Current();
   if (!store.HasKey(key)) {
     select(defaultItem);
     return defaultItem;
   }
   const E stored = static_cast<E>(store.GetInt(key));
-  if (IsItem(stored)) return stored;
+  if (IsItem(stored) && opened(stored)) return stored;
+  const std::string what = IsItem(stored)
+                               ? "names " + std::string(NameOf(stored)) + ", which is not bought"
+                               : std::string("names no item");
   platform::Log::Error(std::string("stored ") + key + " " +
-                       std::to_string(static_cast<int32_t>(stored)) +
-                       " names no item; using " + std::string(NameOf(defaultItem)));
+                       std::to_string(static_cast<int32_t>(stored)) + " " + what + "; using " +
+                       std::string(NameOf(defaultItem)));
   select(defaultItem);
   return defaultItem;
 }
@@ -62,7 +66,8 @@ std::string OpenedKey(SceneName id) {
 }
 
 PlayerTypeId ShopPlayerManager::GetActivePlayerTypeId() {
-  return ActiveItem(Constants::ACTIVE_PLAYER_TYPE_ID, defaultPlayer, &SelectNewActivePlayerTypeId);
+  return ActiveItem(Constants::ACTIVE_PLAYER_TYPE_ID, defaultPlayer, &SelectNewActivePlayerTypeId,
+                    &IsOpened);
 }
 
 bool ShopPlayerManager::SelectNewActivePlayerTypeId(PlayerTypeId playerTypeId) {
@@ -81,7 +86,8 @@ void ShopPlayerManager::OpenNewImage(PlayerTypeId playerTypeId) {
 }
 
 SceneName ShopLvlManager::GetActiveLvlTypeId() {
-  return ActiveItem(Constants::ACTIVE_SCENE_TYPE_ID, defaultScene, &SelectNewActiveSceneName);
+  return ActiveItem(Constants::ACTIVE_SCENE_TYPE_ID, defaultScene, &SelectNewActiveSceneName,
+                    &IsOpened);
 }
 
 bool ShopLvlManager::SelectNewActiveSceneName(SceneName sceneTypeId) {

@@ -14,7 +14,7 @@ class ShopPlayerManager : public platform::Component {
   static inline PlayerTypeId defaultPlayer = PlayerTypeId::GrannyNurse;
 
   // The stored active character; selects (and so stores) the default when none is, or
-  // when the stored number names no character (logged).
+  // when the stored number names no character or one not bought (logged).
   static PlayerTypeId GetActivePlayerTypeId();
   // Refused (false, nothing stored) for a character that is not bought. Raises nothing.
   static bool SelectNewActivePlayerTypeId(PlayerTypeId playerTypeId);
@@ -33,7 +33,7 @@ class ShopLvlManager : public platform::Component {
   static inline SceneName defaultScene = SceneName::Hospital;
 
   // The stored active theme; selects (stores, and announces) the default when none is,
-  // or when the stored number names no theme (logged).
+  // or when the stored number names no theme or one not bought (logged).
   static SceneName GetActiveLvlTypeId();
   // Refused for a theme that is not bought; otherwise stores it, then raises
   // OnSelectedNewSceneType.

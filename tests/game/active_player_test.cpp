@@ -1,6 +1,7 @@
 // The game scene's set-up of the chosen granny: for each character, exactly that one is
 // switched on, the camera follows her, the death line and the interface know her, and
-// the throw button throws with her; a stored id that names no character is mended.
+// the throw button throws with her; a stored id that names no character, or one not
+// bought, is mended.
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,9 @@ struct TamperedCase {
   const char* name;
   int32_t stored;
 };
+void PrintTo(const TamperedCase& c, std::ostream* os) {
+  *os << c.name;
+}
 class TamperedIdTest : public RunFixture, public ::testing::WithParamInterface<TamperedCase> {};
 
 TEST_P(TamperedIdTest, FallsBackToTheNurseAndSaysSo) {
@@ -80,7 +84,9 @@ TEST_P(TamperedIdTest, FallsBackToTheNurseAndSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(Stored, TamperedIdTest,
                          ::testing::Values(TamperedCase{"NinetyNine", 99},
-                                           TamperedCase{"MinusOne", -1}),
+                                           TamperedCase{"MinusOne", -1},
+                                           // The army granny, never bought.
+                                           TamperedCase{"NotBought", 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

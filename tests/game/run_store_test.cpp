@@ -37,6 +37,8 @@ struct KeyCase {
   std::optional<StoredValue> after;
   // Writes the first read makes (to any key); a second read makes none.
   int firstReadWrites;
+  // Stored as bought (1) before the read, when set.
+  const char* bought = nullptr;
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os) {
@@ -47,6 +49,7 @@ class StoredKeyTest : public StoredSettingsTest, public ::testing::WithParamInte
 
 TEST_P(StoredKeyTest, ReadGivesTheDefaultAndWritesItOnlyWhereItShould) {
   const KeyCase& c = GetParam();
+  if (c.bought) store_.SetInt(c.bought, 1);
   if (c.preset) {
     if (std::holds_alternative<int32_t>(*c.preset))
       store_.SetInt(c.key, std::get<int32_t>(*c.preset));
@@ -89,7 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(KeyCase{"ActivePlayerDefaultsToGrannyNurse", "ActivePlayerTypeId",
                               std::nullopt, ActivePlayer, 5, StoredValue{int32_t{5}}, 1},
                       KeyCase{"ActivePlayerStoredIsReturned", "ActivePlayerTypeId",
-                              StoredValue{int32_t{6}}, ActivePlayer, 6, StoredValue{int32_t{6}}, 0},
+                              StoredValue{int32_t{6}}, ActivePlayer, 6, StoredValue{int32_t{6}}, 0,
+                              "OPENED_PLAYER_PREFIXGrannySky"},
+                      // Nothing is played that was not bought.
+                      KeyCase{"ActivePlayerNotBoughtFallsBack", "ActivePlayerTypeId",
+                              StoredValue{int32_t{6}}, ActivePlayer, 5, StoredValue{int32_t{5}}, 1},
                       // An old or tampered file: a number that names no item is mended to
                       // the default once, never handed on.
                       KeyCase{"ActivePlayerNamingNoCharacterFallsBack", "ActivePlayerTypeId",
@@ -107,7 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"ActiveThemeDefaultsToHospital", "ActiveSceneTypeId", std::nullopt,
                               ActiveTheme, 6, StoredValue{int32_t{6}}, 1},
                       KeyCase{"ActiveThemeStoredIsReturned", "ActiveSceneTypeId",
-                              StoredValue{int32_t{3}}, ActiveTheme, 3, StoredValue{int32_t{3}}, 0},
+                              StoredValue{int32_t{3}}, ActiveTheme, 3, StoredValue{int32_t{3}}, 0,
+                              "OPENED_PLAYER_PREFIXHell"},
+                      KeyCase{"ActiveThemeNotBoughtFallsBack", "ActiveSceneTypeId",
+                              StoredValue{int32_t{3}}, ActiveTheme, 6, StoredValue{int32_t{6}}, 1},
                       KeyCase{"MusicDefaultsToOn", "NeedPlayBGMusic", std::nullopt, Music, 1,
                               StoredValue{int32_t{1}}, 1},
                       KeyCase{"MusicStoredOffStaysOff", "NeedPlayBGMusic", StoredValue{int32_t{0}},
