@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -104,6 +105,10 @@ std::string AssetsDir(const app::Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Under a file-size limit (ulimit -f) a write past it would end the process with SIGXFSZ,
+  // at the first save; ignored, the write fails with EFBIG instead, which the settings store
+  // handles as it does a full disk (values kept in memory, logged, retried).
+  std::signal(SIGXFSZ, SIG_IGN);
   app::StartupTrace trace;
   const app::ParseResult parsed =
       app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));

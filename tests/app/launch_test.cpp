@@ -23,8 +23,10 @@ struct Launch {
   std::string output;  // stdout and stderr
 };
 
-Launch RunGame(const std::string& args) {
-  const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " NC_TEST_BINARY_DIR
+// `shell` runs first in the same shell (a ulimit, say).
+Launch RunGame(const std::string& args, const std::string& shell = "") {
+  const std::string command = shell +
+                              "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " NC_TEST_BINARY_DIR
                               "/nanaclimb " +
                               args + " 2>&1";
   Launch l;
@@ -139,6 +141,17 @@ TEST_F(LaunchTest, AWindowKeepsToTheFpsCapAndDrawsAStillScreenOnce) {
   EXPECT_EQ(l.exitCode, 0) << l.output;
   EXPECT_THAT(l.output, HasSubstr("30 frames a second (33.33 ms), paced by")) << l.output;
   EXPECT_THAT(l.output, HasSubstr("frames drawn 1, left out unchanged 11")) << l.output;
+}
+
+// A file-size limit makes every save fail as a full disk does: logged, kept in memory,
+// and the run goes on to its end instead of being killed at the first save.
+TEST_F(LaunchTest, AFileSizeLimitFailsSavesWithoutEndingTheGame) {
+  const Launch l = RunGame("--headless --frames 30 " + DataDir(), "ulimit -f 0; ");
+  EXPECT_EQ(l.exitCode, 0) << l.output;
+  EXPECT_THAT(l.output, HasSubstr("cannot save settings to " + (dir_ / "data").string()));
+  EXPECT_THAT(l.output, HasSubstr("File too large"));
+  EXPECT_THAT(l.output, HasSubstr("settings changed since the last successful save are lost"));
+  EXPECT_FALSE(fs::exists(dir_ / "data" / "settings.json.tmp"));
 }
 
 }  // namespace
