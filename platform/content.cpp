@@ -3,14 +3,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/engine.h"
 #include "platform/json_text.h"
 #include "platform/log.h"
+#include "platform/regular_file.h"
 #include "platform/scene_internals.h"
 
 namespace platform {
@@ -423,11 +422,17 @@ json ParseText(const std::string& text, const std::string& label) {
 }
 
 std::string ReadFile(const std::string& path, const std::string& label) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ContentError(label + ": cannot open " + path);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  std::string text;
+  std::string error;
+  switch (ReadRegularFile(path, std::numeric_limits<size_t>::max(), &text, &error)) {
+    case FileRead::kRead:
+      return text;
+    case FileRead::kAbsent:
+      throw ContentError(label + ": cannot open " + path);
+    case FileRead::kFailed:
+      break;
+  }
+  throw ContentError(label + ": cannot open " + path + ": " + error);
 }
 }  // namespace
 

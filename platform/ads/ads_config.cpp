@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/json_text.h"
+#include "platform/regular_file.h"
 
 namespace platform {
 namespace {
@@ -107,12 +107,17 @@ AdsConfigResult LoadAdsConfig(const std::string& path) {
   if (std::filesystem::is_directory(path, ec)) {
     return Error(path, "is a folder, not the advertising settings file");
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Error(path, "cannot open the advertising settings file");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return Error(path, "cannot read the advertising settings file");
-  return ParseAdsConfig(text.str(), path);
+  std::string text;
+  std::string problem;
+  switch (ReadRegularFile(path, std::numeric_limits<size_t>::max(), &text, &problem)) {
+    case FileRead::kRead:
+      return ParseAdsConfig(text, path);
+    case FileRead::kAbsent:
+      return Error(path, "cannot open the advertising settings file");
+    case FileRead::kFailed:
+      break;
+  }
+  return Error(path, "cannot read the advertising settings file: " + problem);
 }
 
 }  // namespace platform

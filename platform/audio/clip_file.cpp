@@ -2,13 +2,14 @@
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <initializer_list>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <utility>
 
 #include "platform/json_text.h"
+#include "platform/regular_file.h"
 
 namespace platform {
 namespace {
@@ -257,18 +258,19 @@ std::optional<Score> ParseClip(std::string_view text, std::string_view source, s
 }
 
 std::optional<Score> LoadClipFile(const std::string& path, std::string* error) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    if (error) *error = path + ": cannot open the file";
-    return std::nullopt;
+  std::string text;
+  std::string problem;
+  switch (ReadRegularFile(path, std::numeric_limits<size_t>::max(), &text, &problem)) {
+    case FileRead::kRead:
+      return ParseClip(text, path, error);
+    case FileRead::kAbsent:
+      if (error) *error = path + ": cannot open the file";
+      return std::nullopt;
+    case FileRead::kFailed:
+      break;
   }
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) {
-    if (error) *error = path + ": cannot read the file";
-    return std::nullopt;
-  }
-  return ParseClip(text.str(), path, error);
+  if (error) *error = path + ": cannot read the file: " + problem;
+  return std::nullopt;
 }
 
 }  // namespace platform

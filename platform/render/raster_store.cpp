@@ -15,6 +15,7 @@
 
 #include "platform/fnv.h"
 #include "platform/log.h"
+#include "platform/regular_file.h"
 
 namespace platform {
 
@@ -94,7 +95,9 @@ std::string PathOf(uint64_t key) {
 SDL_Surface* Load(uint64_t key) {
   if (g_folder.empty()) return nullptr;
   const std::string path = PathOf(key);
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::string error;
+  std::FILE* f = OpenRegularFile(path, &error);
+  if (!error.empty()) Log::Error("stored raster " + path + " not used: " + error);
   if (!f) return nullptr;
   SDL_Surface* surface = nullptr;
   Header h{};

@@ -7,8 +7,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/log.h"
+#include "platform/regular_file.h"
 #include "platform/render/raster_store.h"
 #include "platform/sanitizer.h"
 
@@ -113,15 +115,14 @@ SvgCache::File& SvgCache::Load(std::string_view path) {
     return f;
   }
   const std::string full = assetsDir_ + "/" + std::string(path);
-  size_t size = 0;
-  SDL_RWops* file = SDL_RWFromFile(full.c_str(), "rb");
-  void* data = file ? SDL_LoadFile_RW(file, &size, 1) : nullptr;
-  if (!data) {
-    Log::Error("cannot load sprite '" + std::string(path) + "': " + SDL_GetError());
+  std::string error;
+  const FileRead read =
+      ReadRegularFile(full, std::numeric_limits<size_t>::max(), &f.bytes, &error);
+  if (read != FileRead::kRead) {
+    Log::Error("cannot load sprite '" + std::string(path) + "': " +
+               (read == FileRead::kAbsent ? "no file " + full : error));
     return f;
   }
-  f.bytes.assign(static_cast<const char*>(data), size);
-  SDL_free(data);
   // Rasterising a picture only to learn its size would cost as much as drawing it: the
   // root element says it, for every file that states it in pixels.
   if (const std::optional<Vec2> stated = SvgHeaderSize(f.bytes)) {

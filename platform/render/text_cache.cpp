@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "platform/log.h"
+#include "platform/regular_file.h"
 #include "platform/render/raster_store.h"
 
 namespace platform {
@@ -14,6 +15,8 @@ namespace platform {
 namespace {
 constexpr const char* kBundledFont = "fonts/DejaVuSans-Bold.ttf";
 constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// Far above any font the game ships or finds (DejaVu Sans Bold is 0.7 MB).
+constexpr size_t kMaxFontBytes = 64 * 1024 * 1024;
 
 int WrappedAlign(HAlign a) {
   switch (a) {
@@ -50,18 +53,35 @@ TTF_Font* TextCache::Font(int sizePx) {
     ttfStarted_ = true;
   }
   if (fontPath_.empty()) {
+    // Read whole, once, and as a regular file only: a FIFO or device in the font's place
+    // is refused instead of waited on. Every size opens from these bytes.
     const std::string bundled = assetsDir_ + "/" + kBundledFont;
-    SDL_RWops* probe = SDL_RWFromFile(bundled.c_str(), "rb");
-    if (probe) {
-      SDL_RWclose(probe);
-      fontPath_ = bundled;
-    } else {
-      Log::Error("font '" + bundled + "' is missing; using " + kSystemFont);
+    std::string error;
+    switch (ReadRegularFile(bundled, kMaxFontBytes, &fontBytes_, &error)) {
+      case FileRead::kRead:
+        fontPath_ = bundled;
+        break;
+      case FileRead::kAbsent:
+        Log::Error("font '" + bundled + "' is missing; using " + kSystemFont);
+        break;
+      case FileRead::kFailed:
+        Log::Error("font '" + bundled + "' not used, " + error + "; using " + kSystemFont);
+        break;
+    }
+    if (fontPath_.empty()) {
       fontPath_ = kSystemFont;
+      if (ReadRegularFile(kSystemFont, kMaxFontBytes, &fontBytes_, &error) != FileRead::kRead) {
+        Log::Error(std::string("cannot open font '") + kSystemFont +
+                   "': " + (error.empty() ? "no such file" : error) + "; text will not be drawn");
+        fontFailed_ = true;
+        return nullptr;
+      }
     }
   }
   const auto began = std::chrono::steady_clock::now();
-  TTF_Font* font = TTF_OpenFont(fontPath_.c_str(), sizePx);
+  TTF_Font* font = nullptr;
+  if (SDL_RWops* rw = SDL_RWFromConstMem(fontBytes_.data(), static_cast<int>(fontBytes_.size())))
+    font = TTF_OpenFontRW(rw, /*freesrc=*/1, sizePx);
   fontOpenSeconds_ +=
       std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   if (!font) {
@@ -91,13 +111,7 @@ const TextCache::Entry& TextCache::Get(std::string_view text, int sizePx, int wr
         const SDL_Color white{255, 255, 255, 255};
         SDL_Surface* surface = nullptr;
         const bool store = !RasterStoreFolder().empty();
-        if (store && fontDigest_ == 0) {
-          size_t size = 0;
-          if (void* bytes = SDL_LoadFile(fontPath_.c_str(), &size)) {
-            fontDigest_ = raster_store::Digest({static_cast<const char*>(bytes), size}) | 1;
-            SDL_free(bytes);
-          }
-        }
+        if (store && fontDigest_ == 0) fontDigest_ = raster_store::Digest(fontBytes_) | 1;
         const bool keep = store && fontDigest_ != 0;
         const uint64_t storeKey =
             keep ? raster_store::TextKey(fontDigest_, text, sizePx, wrapWidth, alignKey) : 0;

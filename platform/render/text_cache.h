@@ -71,6 +71,8 @@ class TextCache {
   std::string fontPath_;
   bool ttfStarted_ = false;
   bool fontFailed_ = false;
+  // The font file's bytes, which every open size reads from.
+  std::string fontBytes_;
   std::map<int, TTF_Font*> fonts_;
   // (text, size, wrap width, alignment); transparent, so a lookup by a string_view makes no
   // string. Written out because clang cannot compare tuples of string and string_view.

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/log.h"
+#include "platform/regular_file.h"
 #include "platform/store/store_file.h"
 
 namespace platform {
@@ -28,44 +29,6 @@ std::string UtcStamp() {
   char buf[32];
   std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &utc);
   return buf;
-}
-
-enum class ReadResult { kAbsent, kRead, kFailed };
-
-ReadResult ReadWholeFile(const fs::path& path, size_t max_bytes, std::string* contents,
-                         std::string* error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return ReadResult::kAbsent;
-    *error = "cannot open it: " + ErrnoText();
-    return ReadResult::kFailed;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    *error = "cannot stat it: " + ErrnoText();
-  } else if (!S_ISREG(st.st_mode)) {
-    *error = "it is not a regular file";
-  } else {
-    // Read up to one byte past the limit, so that a file that grew since fstat is caught too.
-    contents->clear();
-    char buf[8192];
-    while (error->empty()) {
-      const ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        *error = "cannot read it: " + ErrnoText();
-      } else if (n == 0) {
-        break;
-      } else {
-        contents->append(buf, static_cast<size_t>(n));
-        if (contents->size() > max_bytes) {
-          *error = "it is larger than " + std::to_string(max_bytes) + " bytes";
-        }
-      }
-    }
-  }
-  ::close(fd);
-  return error->empty() ? ReadResult::kRead : ReadResult::kFailed;
 }
 
 // Each returns an error text naming the step and the path, empty on success.
@@ -191,10 +154,12 @@ void FileStore::Load() {
 
   std::string contents;
   std::string error;
-  switch (ReadWholeFile(file_, kMaxFileBytes, &contents, &error)) {
-    case ReadResult::kAbsent:
+  // Only a regular file is read: a FIFO or device named settings.json is refused, not
+  // waited on.
+  switch (ReadRegularFile(file_.string(), kMaxFileBytes, &contents, &error)) {
+    case FileRead::kAbsent:
       return;
-    case ReadResult::kRead: {
+    case FileRead::kRead: {
       StoreFileParse parsed = ParseStoreFile(contents);
       if (parsed.ok) {
         memory_ = MemoryStore(std::move(parsed.values));
@@ -207,7 +172,7 @@ void FileStore::Load() {
       error = "it is corrupt: " + parsed.error;
       break;
     }
-    case ReadResult::kFailed:
+    case FileRead::kFailed:
       error = "it is unreadable: " + error;
       break;
   }
@@ -295,7 +260,7 @@ void FileStore::ReportWrongKind(const std::string& key, const StoredValue& value
   std::string contents;
   std::string error;
   fs::path aside;
-  if (ReadWholeFile(file_, kMaxFileBytes, &contents, &error) == ReadResult::kRead) {
+  if (ReadRegularFile(file_.string(), kMaxFileBytes, &contents, &error) == FileRead::kRead) {
     aside = FreeAsideName(file_);
     error = aside.empty() ? "no free name" : WriteAndSync(aside, contents);
   }

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -73,6 +74,23 @@ class LaunchTest : public ::testing::Test {
     return assets.string();
   }
   std::string DataDir() const { return "--data-dir " + (dir_ / "data").string(); }
+
+  // The real content, with a FIFO at `relative` in place of its file: the folders on the
+  // way are real, everything else in them links to the real content.
+  std::string AssetsWithFifoAt(const fs::path& relative) {
+    fs::path real(NC_TEST_ASSETS);
+    fs::path made = dir_ / "assets";
+    fs::create_directories(made);
+    for (const fs::path& part : relative) {
+      for (const auto& e : fs::directory_iterator(real))
+        if (e.path().filename() != part) fs::create_symlink(e.path(), made / e.path().filename());
+      real /= part;
+      made /= part;
+      if (part != relative.filename()) fs::create_directory(made);
+    }
+    EXPECT_EQ(::mkfifo(made.c_str(), 0644), 0) << made;
+    return (dir_ / "assets").string();
+  }
 
   fs::path dir_;
 };
@@ -152,6 +170,48 @@ TEST_F(LaunchTest, AFileSizeLimitFailsSavesWithoutEndingTheGame) {
   EXPECT_THAT(l.output, HasSubstr("File too large"));
   EXPECT_THAT(l.output, HasSubstr("settings changed since the last successful save are lost"));
   EXPECT_FALSE(fs::exists(dir_ / "data" / "settings.json.tmp"));
+}
+
+// A FIFO in the place of any file the game reads (content, the settings file, a stored
+// raster) is refused and named; the launch goes on or ends, it never waits for a writer.
+// (A launch that waits is killed: SDL's SIGTERM handler would keep it waiting.)
+TEST_F(LaunchTest, AFifoInPlaceOfAnyFileItReadsIsNamedAndNeverWaitedOn) {
+  const char* content[] = {"scenes/MainMenu.json",      "templates/music/manager.json",
+                           "config/ads.json",           "audio/click.json",
+                           "art/button_round.svg",      "fonts/DejaVuSans-Bold.ttf"};
+  const std::string shot = "--screenshot " + (dir_ / "shot.png").string();
+  for (const char* file : content) {
+    SCOPED_TRACE(file);
+    fs::remove_all(dir_ / "assets");
+    const std::string assets = AssetsWithFifoAt(file);
+    const Launch l = RunGame("--headless --frames 90 " + shot + " --assets " + assets + " " +
+                                 DataDir(),
+                             "timeout -s KILL 60 env ");
+    // The game's own exit codes are 0 to 2; the timeout's are 124 and up.
+    EXPECT_TRUE(l.exitCode >= 0 && l.exitCode <= 2)
+        << "exit " << l.exitCode << ": the launch waited on the FIFO until killed";
+    EXPECT_THAT(l.output, HasSubstr("it is a FIFO, not a regular file")) << l.output;
+    EXPECT_THAT(l.output, HasSubstr(fs::path(file).filename().string())) << l.output;
+  }
+
+  // The data folder: the settings file, and every raster a first launch kept.
+  fs::remove_all(dir_ / "data");
+  ASSERT_EQ(RunGame("--headless --frames 2 " + shot + " " + DataDir()).exitCode, 0);
+  fs::remove(dir_ / "data" / "settings.json");
+  ASSERT_EQ(::mkfifo((dir_ / "data" / "settings.json").c_str(), 0644), 0);
+  int rasters = 0;
+  for (const auto& e : fs::directory_iterator(dir_ / "data" / "raster-cache")) {
+    fs::remove(e.path());
+    ASSERT_EQ(::mkfifo(e.path().c_str(), 0644), 0);
+    ++rasters;
+  }
+  ASSERT_GT(rasters, 0);
+  const Launch l =
+      RunGame("--headless --frames 2 " + shot + " " + DataDir(), "timeout -s KILL 60 env ");
+  EXPECT_EQ(l.exitCode, 0) << l.output;
+  EXPECT_THAT(l.output, HasSubstr("settings.json not used, it is unreadable: it is a FIFO"))
+      << l.output;
+  EXPECT_THAT(l.output, HasSubstr(".raster not used: it is a FIFO, not a regular file"));
 }
 
 }  // namespace

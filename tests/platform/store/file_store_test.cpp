@@ -211,7 +211,10 @@ INSTANTIATE_TEST_SUITE_P(
                   fs::create_directory(f);
                   WriteText(f / "inside", "x");
                 },
-                "unreadable: it is not a regular file"}),
+                "unreadable: it is a folder, not a regular file"},
+        // Opened for reading, a FIFO without a writer would hold the launch for ever.
+        BadFile{"Fifo", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); },
+                "unreadable: it is a FIFO, not a regular file"}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return info.param.name; });
 
 TEST_F(FileStoreTest, LaterCorruptFileNeverOverwritesAnEarlierOne) {
