@@ -36,7 +36,9 @@
 #include "platform/render/svg_cache.h"
 #include "platform/render/text_cache.h"
 #include "platform/render/system.h"
+#include "platform/store/data_folder_lock.h"
 #include "platform/store/file_store.h"
+#include "platform/store/memory_store.h"
 #include "scenes/autopilot.h"
 #include "scenes/register.h"
 #include "scenes/run_monitor.h"
@@ -156,10 +158,31 @@ int main(int argc, char** argv) {
   if (opt.traceStartup) traceUpdateEnd.emplace(engine, trace);
   trace.Mark("options and engine");
 
+  const std::filesystem::path dataDir = DataDir(opt);
+  // One copy of the game per data folder, or each would write its progress over the
+  // other's. A second window is refused (a player who launched twice is told, and the
+  // first copy's progress is safe); a second headless run (a tool, a measurement) plays on
+  // a copy of the folder's settings in memory and writes nothing there.
+  const platform::DataFolderLock folderLock(dataDir);
+  const bool folderInUse = folderLock.GetState() == platform::DataFolderLock::State::kInUse;
+  if (folderInUse && !opt.headless) {
+    Log::Error(folderLock.Error() +
+               "; close it first, or give this copy a folder of its own with --data-dir");
+    const std::string text = "Nana Climb is already running with this save folder:\n" +
+                             dataDir.string() + "\n\nClose the other copy first.";
+    // Without a display there is no box to show; the error line has said it.
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Nana Climb", text.c_str(), nullptr);
+    return 1;
+  }
+  if (folderInUse) {
+    Log::Error(folderLock.Error() +
+               "; this headless run plays on its settings in memory and saves nothing there");
+  } else if (!folderLock.Held()) {
+    Log::Info(folderLock.Error() + "; going on without it");
+  }
   // Art rasterised once is kept in the data folder, so the next launch shows its first
   // screen without rasterising it again.
-  const std::filesystem::path dataDir = DataDir(opt);
-  platform::SetRasterStoreFolder((dataDir / "raster-cache").string());
+  if (!folderInUse) platform::SetRasterStoreFolder((dataDir / "raster-cache").string());
 
   // Window first: without a display the run turns headless.
   std::string error;
@@ -196,8 +219,16 @@ int main(int argc, char** argv) {
   trace.Mark(opt.headless ? "offscreen target"
                           : (display->SoftwareRenderer() ? "software window" : "window"));
 
-  platform::FileStore store(dataDir);
-  platform::Store::SetCurrent(&store);
+  std::optional<platform::FileStore> fileStore;
+  std::optional<platform::MemoryStore> copyStore;
+  if (folderInUse) {
+    std::string problem;
+    copyStore.emplace(platform::FileStore::ReadValues(dataDir, &problem));
+    if (!problem.empty()) Log::Error(problem);
+    platform::Store::SetCurrent(&*copyStore);
+  } else {
+    platform::Store::SetCurrent(&fileStore.emplace(dataDir));
+  }
   trace.Mark("store");
 
   // Headless runs never touch a sound card: the dummy driver keeps sources working.

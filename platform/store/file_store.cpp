@@ -91,6 +91,27 @@ std::string FloatText(float value) {
 
 }  // namespace
 
+StoredValues FileStore::ReadValues(const fs::path& folder, std::string* error) {
+  const fs::path file = folder / kFileName;
+  std::string contents;
+  switch (ReadRegularFile(file.string(), kMaxFileBytes, &contents, error)) {
+    case FileRead::kAbsent:
+      return {};
+    case FileRead::kFailed:
+      *error = "settings file " + file.string() + " not used, it is unreadable: " + *error;
+      return {};
+    case FileRead::kRead:
+      break;
+  }
+  StoreFileParse parsed = ParseStoreFile(contents);
+  if (!parsed.ok) {
+    *error = "settings file " + file.string() +
+             (parsed.values.empty() ? " not used, it is corrupt: " : " is partly corrupt: ") +
+             parsed.error;
+  }
+  return std::move(parsed.values);
+}
+
 FileStore::FileStore(fs::path folder)
     : folder_(std::move(folder)),
       file_(folder_ / kFileName),

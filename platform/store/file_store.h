@@ -30,7 +30,9 @@
 // - A key that is not valid UTF-8 cannot be written to the file: such a set is refused with
 //   an error line and changes nothing.
 // - Floats come back bit for bit, NaN payloads and the sign of zero included.
-// - One FileStore per folder at a time; the file is not locked against other processes.
+// - One FileStore per folder at a time. The file store takes no lock itself: the app holds a
+//   DataFolderLock (data_folder_lock.h) on the folder for its whole run, and a second copy
+//   of the game reads the file with ReadValues instead of opening a FileStore on it.
 
 #include <filesystem>
 #include <set>
@@ -62,6 +64,12 @@ class FileStore final : public Store {
   void SetFloat(const std::string& key, float value) override;
   float GetFloat(const std::string& key) const override;
   bool HasKey(const std::string& key) const override { return memory_.HasKey(key); }
+
+  // The values of the settings file in `folder` as it stands, read without changing
+  // anything there (nothing moved aside, nothing written): what a copy of the game that
+  // must not write starts from. A partly bad file gives its valid values, one refused whole
+  // none; `error` then names the file and the problem, else it is empty.
+  static StoredValues ReadValues(const std::filesystem::path& folder, std::string* error);
 
   const std::filesystem::path& FilePath() const { return file_; }
   // True while the values in memory are newer than the file (the last write failed, or a

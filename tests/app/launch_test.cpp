@@ -6,11 +6,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+
+#include "platform/store/data_folder_lock.h"
 
 namespace app {
 namespace {
@@ -39,6 +44,13 @@ Launch RunGame(const std::string& args, const std::string& shell = "") {
   const int status = pclose(pipe);
   l.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return l;
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 size_t CountOf(const std::string& text, const std::string& part) {
@@ -212,6 +224,43 @@ TEST_F(LaunchTest, AFifoInPlaceOfAnyFileItReadsIsNamedAndNeverWaitedOn) {
   EXPECT_THAT(l.output, HasSubstr("settings.json not used, it is unreadable: it is a FIFO"))
       << l.output;
   EXPECT_THAT(l.output, HasSubstr(".raster not used: it is a FIFO, not a regular file"));
+}
+
+// A second copy on a data folder that another copy holds never writes over it: a headless
+// run plays on the folder's settings in memory and leaves the folder as it was; a window
+// says the folder is in use and ends.
+TEST_F(LaunchTest, ASecondCopyOnAFolderInUseLeavesItAsItWas) {
+  const fs::path data = dir_ / "data";
+  const std::string settings =
+      R"({"version": 1, "values": {"SCORE_PREFIX": {"int": 5000}, "Silver": {"int": 777}}})";
+  std::ofstream(data / "settings.json") << settings;
+  {
+    platform::DataFolderLock first(data);
+    ASSERT_TRUE(first.Held()) << first.Error();
+    const std::string inUse = "the data folder " + data.string() +
+                              " is in use by another copy of Nana Climb (process " +
+                              std::to_string(::getpid()) + ")";
+
+    const Launch headless =
+        RunGame("--headless --autoplay --no-shop --seed 7 --runs 1 " + DataDir());
+    EXPECT_EQ(headless.exitCode, 0) << headless.output;
+    EXPECT_THAT(headless.output, HasSubstr(inUse + "; this headless run plays on its settings"
+                                                   " in memory and saves nothing there"));
+    EXPECT_THAT(headless.output, HasSubstr(" best=5000 ")) << "it read the folder's progress";
+
+    // No display to show the message box on: the error line says it.
+    const Launch window = RunGame("--frames 5 " + DataDir(), "env -u DISPLAY -u WAYLAND_DISPLAY ");
+    EXPECT_EQ(window.exitCode, 1) << window.output;
+    EXPECT_THAT(window.output, HasSubstr(inUse + "; close it first"));
+
+    EXPECT_EQ(ReadAll(data / "settings.json"), settings);
+    EXPECT_FALSE(fs::exists(data / "raster-cache"));
+  }
+  // Once the first copy is gone the folder is the next one's.
+  const Launch next = RunGame("--headless --frames 5 " + DataDir());
+  EXPECT_EQ(next.exitCode, 0) << next.output;
+  EXPECT_THAT(next.output, ::testing::Not(HasSubstr("in use")));
+  EXPECT_NE(ReadAll(data / "settings.json"), settings) << "the next copy saves again";
 }
 
 }  // namespace

@@ -435,6 +435,22 @@ TEST_F(FileStoreTest, ANumberBeyondTheDoubleRangeCostsOnlyItsEntry) {
   EXPECT_TRUE(log_.ContainsError("kept its 3 valid values"));
 }
 
+// What a second copy of the game starts from: the file's values, the folder left as it was.
+TEST_F(FileStoreTest, ReadValuesReadsTheFileAndChangesNothing) {
+  std::string error = "stale";
+  EXPECT_TRUE(FileStore::ReadValues(dir_.path(), &error).empty());
+  EXPECT_EQ(error, "");
+
+  fs::copy_file(Fixture("partly_bad.json"), File());
+  const std::string original = ReadText(File());
+  EXPECT_EQ(FileStore::ReadValues(dir_.path(), &error),
+            (StoredValues{{"OPENED_PLAYER_PREFIXHell", 1}, {"Silver", 120}}));
+  EXPECT_NE(error.find(File().string() + " is partly corrupt: "), std::string::npos) << error;
+  EXPECT_EQ(ReadText(File()), original);
+  EXPECT_EQ(Listing(dir_.path()), (std::set<std::string>{"settings.json"}));
+  EXPECT_TRUE(log_.Lines().empty());
+}
+
 TEST_F(FileStoreTest, FolderAtTheTempNameIsMovedAsideAndSavingWorks) {
   for (const bool atOpen : {true, false}) {
     SCOPED_TRACE(atOpen ? "there at open" : "made after open");
