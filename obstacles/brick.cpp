@@ -1,5 +1,6 @@
 #include "obstacles/brick.h"
 
+#include "core/hud_clearance.h"
 #include "platform/engine.h"
 #include "platform/render/camera.h"
 
@@ -33,7 +34,10 @@ platform::Routine Brick::MoveDown() {
 void Brick::MoveDangerousIcon() {
   const platform::Camera* cam = platform::Camera::Main();
   if (!cam || !wisualDangerous) return;
-  const float top = cam->ViewTop();
+  // Below the read-outs at the view's top, which would hide it, with a little room
+  // for the camera's rise in the frame (it moves after this).
+  const float inset = HudClearance::ViewTopInset();
+  const float top = cam->ViewTop() - (inset > 0 ? inset + kSignGap : 0.0f);
   const float line = top - wisualDangerousheightOffset;
   const platform::Vec3 at = Object().Position();
   const float d = at.y - line;

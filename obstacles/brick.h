@@ -1,8 +1,9 @@
 #pragma once
 // Brick: a falling obstacle. 0.2 s after it is made it starts falling at
 // 3 x speedMoveDown units per second and never stops; a danger sign slides along the top
-// of the view above it while it comes down the last 28 units towards the view, and hides
-// once the brick is in view.
+// of the view, just below the interface's read-outs (HudClearance::ViewTopInset), above
+// it while it comes down the last 28 units towards the sign's line, and hides once the
+// brick is below that line.
 //
 // The danger sign is usually a child of the brick (so it goes with it); it is placed in
 // world coordinates every frame, so it may also live elsewhere.
@@ -23,6 +24,8 @@ class Brick : public platform::Component {
   static constexpr float kStartDelay = 0.2f;
   // How far above the sign's line a brick starts to show its sign.
   static constexpr float kWarnDistance = 28.0f;
+  // Room between the read-outs' lower edge and the top of the sign.
+  static constexpr float kSignGap = 0.1f;
 
   static void DeclareFields(platform::FieldList<Brick>& f);
 

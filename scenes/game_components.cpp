@@ -6,6 +6,7 @@
 #include "core/destroyer.h"
 #include "core/follow_obj.h"
 #include "core/game_ui.h"
+#include "core/hud_clearance.h"
 #include "core/player_controll.h"
 #include "core/score_manager.h"
 #include "level/moveing.h"
@@ -37,6 +38,7 @@ void RegisterGameComponents() {
   r.Register<CoinBonus>("CoinBonus");
   r.Register<SettingsPage>("SettingsPage");
   r.Register<GameUi>("GameUi");
+  r.Register<HudClearance>("HudClearance");
   r.Register<UpdateMonneyValue>("UpdateMonneyValue");
   r.Register<GameScenesManager>("GameScenesManager");
   r.Register<ShopPlayerManager>("ShopPlayerManager");
