@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/player_controll.h"
 #include "core/radio.h"
 #include "level/platform_maker.h"
 #include "meta/game_scenes_manager.h"
@@ -97,6 +98,7 @@ void MusicBGManager::SelectActiveMusic() {
   for (MusicSceneWrap* wrap : musicSceneWraps->GetComponents<MusicSceneWrap>()) {
     if (!wrap->audioSource) continue;
     if (wrap->sceneName == theme) {
+      if (bgAudioSource.Get() != wrap->audioSource.Get()) resumable_ = false;
       wrap->audioSource->SetEnabled(true);
       bgAudioSource = wrap->audioSource;
       bgSourceMaxVolume = wrap->DesignVolume();
@@ -109,16 +111,32 @@ void MusicBGManager::SelectActiveMusic() {
 
 void MusicBGManager::StartMusic() {
   menuWanted_ = false;
+  runOn_ = true;
+  const bool resume = resumable_;
+  resumable_ = false;
   if (menuAudioSource) menuAudioSource->Stop();
   if (!SettingsPage::NeedPlayBGMusic()) return;
   StopRoutine(corStopMaineMusic);
   if (!bgAudioSource) return;
   bgAudioSource->SetVolume(bgSourceMaxVolume);
-  bgAudioSource->Play();
+  if (resume && bgAudioSource->IsPaused()) {
+    bgAudioSource->UnPause();
+  } else {
+    bgAudioSource->Play();
+  }
 }
 
 void MusicBGManager::Handler_PlayerDisabled() {
-  if (SettingsPage::NeedPlayBGMusic() && bgAudioSource) bgAudioSource->Pause();
+  runOn_ = false;
+  if (SettingsPage::NeedPlayBGMusic() && bgAudioSource) {
+    bgAudioSource->Pause();
+    resumable_ = bgAudioSource->IsPaused();
+  }
+}
+
+float MusicBGManager::EffectPan() const {
+  if (!runOn_ || PlayerControll::playerState == PlayerState::Dead) return 0.0f;
+  return std::clamp(PlayerControll::xPos / kPanHalfWidth, -1.0f, 1.0f) * kPanWidth;
 }
 
 void MusicBGManager::Handler_OpenPauseMenu() {
@@ -156,16 +174,22 @@ void MusicBGManager::Handler_OnNeedPlayJumpSound() {
   // before that draws from the manager's own source instead of failing.
   platform::GameRandom& random = PlatformMaker::random ? *PlatformMaker::random : ownRandom_;
   const int32_t index = random.Next(0, count);
-  if (AudioSourceComponent* source = platformJumpSound[static_cast<size_t>(index)].Get())
+  if (AudioSourceComponent* source = platformJumpSound[static_cast<size_t>(index)].Get()) {
+    source->SetPan(EffectPan());
     source->Play();
+  }
 }
 
 void MusicBGManager::Radio_OnUpdateMoneyValueHandler(Currency, int32_t) {
-  if (coinAudioSource) coinAudioSource->Play();
+  if (coinAudioSource) {
+    coinAudioSource->SetPan(EffectPan());
+    coinAudioSource->Play();
+  }
 }
 
 void MusicBGManager::StartMenuMusic() {
   menuWanted_ = true;
+  resumable_ = false;
   if (!menuAudioSource || !SettingsPage::NeedPlayBGMusic()) return;
   if (!menuAudioSource->IsPlaying()) menuAudioSource->Play();
 }
@@ -173,6 +197,8 @@ void MusicBGManager::StartMenuMusic() {
 bool MusicBGManager::PlayEffect(std::string_view name) {
   for (const auto& effect : effects) {
     if (effect && effect->Object().Name() == name) {
+      // A click is the interface's, not the granny's: always centred.
+      effect->SetPan(name == SoundEffects::kClick ? 0.0f : EffectPan());
       effect->Play();
       return true;
     }

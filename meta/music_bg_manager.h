@@ -84,7 +84,9 @@ class MusicBGManager : public platform::Component {
 
   // Enables the music of the theme in use and disables the other themes'; starts nothing.
   void SelectActiveMusic();
-  // The theme music from 0 s at full volume (menu music stops); nothing with the switch off.
+  // The theme music at full volume (menu music stops); nothing with the switch off. From
+  // 0 s, unless the last run's scene was left straight for this one (a restart, a rescue):
+  // then the loop goes on where it was paused instead of starting again from bar 1.
   void StartMusic();
   void Handler_PlayerDisabled();
   void Handler_OpenPauseMenu();
@@ -106,6 +108,14 @@ class MusicBGManager : public platform::Component {
   // Whether a fade is running (for tests).
   bool Fading() const { return corStopMaineMusic.IsRunning(); }
 
+  // Effects during a run sit between the speakers where the granny is: her x over
+  // kPanHalfWidth (half the view's width), times kPanWidth (the far speaker keeps 40 %: a
+  // phone's speakers sit close together, so a hard pan would only empty one of them).
+  // Centred outside a run and once she is dead.
+  static constexpr float kPanHalfWidth = 2.8f;
+  static constexpr float kPanWidth = 0.6f;
+  float EffectPan() const;
+
  private:
   platform::Routine StopMainGBMusic();
 
@@ -115,6 +125,10 @@ class MusicBGManager : public platform::Component {
   // Whether the screen shown wants the menu music (a menu screen, not a run).
   bool menuWanted_ = false;
   bool subscribed_ = false;
+  // A run is on (between OnPlayerEnabled and OnPlayerDisabled).
+  bool runOn_ = false;
+  // The theme loop was paused by leaving a run's scene and nothing has played since.
+  bool resumable_ = false;
   std::vector<std::string> unknownEffects_;
 };
 

@@ -13,6 +13,7 @@
 #endif
 
 #include "platform/audio/clip_file.h"
+#include "platform/audio/mix_filters.h"
 #include "platform/log.h"
 
 #ifndef NC_DEFAULT_ASSETS
@@ -38,6 +39,9 @@ struct ChannelInfo {
 
 struct Mixer {
   bool open = false;
+  // The master limiter, run by SDL_mixer's post-mix callback on the audio thread; only
+  // that thread touches it while the device is open.
+  PeakLimiter limiter;
   std::vector<ChannelInfo> channels;
   uint64_t nextSourceId = 1;
   uint64_t starts = 0;
@@ -48,6 +52,23 @@ struct Mixer {
 namespace {
 
 constexpr int kChunkFrames = 1024;  // about 23 ms of latency at 44100 Hz
+
+// The master: the channels are summed at half their level (-6 dB, so that no sum of
+// loud sounds clips inside the mixer), then the limiter gains kMasterMakeUp (+10.6 dB:
+// the 6 back and 4.6 more, which brings 60 s of play from -18.1 .. -18.7 LUFS to within
+// -16 .. -14) and keeps every sample under -1.5 dBFS, so that the true peak between the
+// samples stays under -1 dBTP.
+constexpr int kMasterVolume = MIX_MAX_VOLUME / 2;
+constexpr float kMasterMakeUp = 3.4f;
+constexpr float kMasterCeiling = 0.841f;  // -1.5 dBFS
+constexpr float kMasterRelease = 0.12f;   // seconds: no pumping on the beat
+
+// SDL_mixer's post-mix hook: the mixed S16 stereo output passes the master limiter.
+void LimitMaster(void* limiter, Uint8* stream, int bytes) {
+  if (bytes <= 0) return;
+  static_cast<PeakLimiter*>(limiter)->Process(reinterpret_cast<int16_t*>(stream),
+                                              static_cast<size_t>(bytes) / 4);
+}
 bool g_deviceHeld = false;          // SDL_mixer has one device for the whole process
 
 bool IsPlainName(std::string_view name) {
@@ -197,6 +218,11 @@ bool AudioSystem::Open(int channels, const std::string& fallbackDriver) {
   const int allocated = Mix_AllocateChannels(std::clamp(channels, 1, 256));
   mixer_->channels.assign(static_cast<size_t>(allocated), {});
   mixer_->open = true;
+  // Headroom before the mixer sums the channels (it clips the sum at full scale), made up
+  // after the sum by the limiter, which keeps the peaks under -1 dBFS.
+  Mix_MasterVolume(kMasterVolume);
+  mixer_->limiter = PeakLimiter(kMasterCeiling, kMasterRelease, kSynthSampleRate, kMasterMakeUp);
+  Mix_SetPostMix(&LimitMaster, &mixer_->limiter);
   ownsDevice_ = true;
   g_deviceHeld = true;
   const char* driver = SDL_GetCurrentAudioDriver();
@@ -211,6 +237,7 @@ void AudioSystem::Shutdown() {
     for (audio_detail::ChannelInfo& info : mixer_->channels) info.waitingFor.reset();
   if (ownsDevice_) {
     Mix_HaltChannel(-1);
+    Mix_SetPostMix(nullptr, nullptr);
     // Chunks go while the device is open; sources may still hold the clips themselves.
     for (auto& [name, clip] : clips_) {
       if (clip) clip->FreeChunk();
@@ -412,6 +439,10 @@ void AudioSource::SetEnabled(bool enabled) {
   enabled_ = enabled;
 }
 
+void AudioSource::SetPan(float pan) {
+  pan_ = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
+}
+
 void AudioSource::Play() {
   if (!enabled_ || !clip_) return;
   const auto mixer = mixer_.lock();
@@ -421,6 +452,10 @@ void AudioSource::Play() {
   // Halt first so that the new volume never touches the sound being replaced.
   if (Mix_Playing(ch)) Mix_HaltChannel(ch);
   Mix_Volume(ch, MixVolume(volume_));
+  // Every start sets the channel's panning, centred ones included (255 / 255 removes the
+  // effect), so a channel never keeps the pan of the sound it played before.
+  const auto far = static_cast<Uint8>(std::lround(255.0f * (1.0f - std::abs(pan_))));
+  Mix_SetPanning(ch, pan_ > 0 ? far : 255, pan_ < 0 ? far : 255);
   audio_detail::ChannelInfo& info = mixer->channels[ch];
   info.waitingFor.reset();
   info.pausedWhileWaiting = false;

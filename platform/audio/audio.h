@@ -182,6 +182,12 @@ class AudioSource {
   void SetVolume(float volume);
   float Volume() const { return volume_; }
 
+  // Where the sound sits between the speakers, -1 (left) .. 1 (right), 0 the centre
+  // (clamped): the far side is turned down, the near one stays at full level. Takes effect
+  // at the next Play().
+  void SetPan(float pan);
+  float Pan() const { return pan_; }
+
   // Takes effect at the next Play().
   void SetLoop(bool loop) { loop_ = loop; }
   bool Loop() const { return loop_; }
@@ -221,6 +227,7 @@ class AudioSource {
   int channel_ = -1;
   std::shared_ptr<AudioClip> clip_;
   float volume_ = 1.0f;
+  float pan_ = 0.0f;
   bool loop_ = false;
   bool enabled_ = true;
 };

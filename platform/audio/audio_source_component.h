@@ -43,6 +43,9 @@ class AudioSourceComponent final : public Component {
   float Volume() const { return volume; }
   // Linear 0..1, applied at once, also while playing.
   void SetVolume(float v);
+  // Between the speakers, -1 .. 1 (AudioSource::SetPan); for the next Play().
+  void SetPan(float pan) { source_.SetPan(pan); }
+  float Pan() const { return source_.Pan(); }
   // Changes the clip; stops what was playing.
   void SetClip(const std::string& name);
 

@@ -218,11 +218,13 @@ Score ParseScore(const json& root) {
   if (!root.is_object()) {
     throw ClipError{"(top)", std::string("expected an object, got ") + root.type_name()};
   }
-  RejectUnknownFields(root, "", {"tempo", "volume", "loop", "tracks"});
+  RejectUnknownFields(root, "", {"tempo", "volume", "loop", "highpass", "presence", "tracks"});
   Score score;
   score.tempo = NumberField(root, "", "tempo", 0, 20, 400, true);
   score.volume = NumberField(root, "", "volume", 1, 0, 1);
   score.loop = BoolField(root, "", "loop", false);
+  score.highpass = NumberField(root, "", "highpass", 0, 0, 1000);
+  score.presence = NumberField(root, "", "presence", 0, -12, 12);
   const auto tracks = root.find("tracks");
   if (tracks == root.end()) throw ClipError{"tracks", "missing"};
   if (!tracks->is_array()) {

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <numbers>
 
+#include "platform/audio/mix_filters.h"
+
 // How the render is laid out, and why (a music loop must load well inside a frame budget):
 // - The clip is mixed a chunk of frames at a time, every track in turn, straight into the
 //   16-bit output. No clip-long float buffer is ever touched: first-touching fresh memory
@@ -55,6 +57,8 @@ Score Clamped(const Score& score) {
   Score s = score;
   s.tempo = Clamp(s.tempo, 1.0, 1000.0);
   s.volume = Clamp(s.volume, 0.0, 1.0);
+  s.highpass = Clamp(s.highpass, 0.0, 1000.0);
+  s.presence = Clamp(s.presence, -12.0, 12.0);
   for (Track& t : s.tracks) {
     t.instrument = Clamped(t.instrument);
     t.echo.beats = Clamp(t.echo.beats, 0.0, 64.0);
@@ -1094,6 +1098,8 @@ std::vector<int16_t> RenderScore(const Score& unclamped, int sampleRate) {
     const float gain = static_cast<float>(kPeakCeiling) / peak;
     pcm = Mix(score, layout, gain, &peak);
   }
+  ShapeForSmallSpeakers(pcm, score.highpass, score.presence, score.loop, kShapedCeiling,
+                        layout.sampleRate);
   return pcm;
 }
 

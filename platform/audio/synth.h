@@ -25,6 +25,7 @@ namespace platform {
 inline constexpr int kSynthSampleRate = 44100;
 inline constexpr double kMaxClipSeconds = 60.0;
 inline constexpr double kPeakCeiling = 0.98;
+inline constexpr double kShapedCeiling = 0.79;  // -2 dBFS
 
 enum class Waveform { Sine, Square, Triangle, Saw, Noise };
 
@@ -79,6 +80,11 @@ struct Score {
   double tempo = 120.0;  // beats per minute
   double volume = 1.0;   // master gain applied to the mix
   bool loop = false;
+  // Shaping for a phone's speaker after the mix (mix_filters.h): a high-pass corner in Hz
+  // (0: none) and a presence bell at 3.5 kHz in dB (0: none). A shaped clip peaks at
+  // kShapedCeiling at most, so that its true peak stays under -1 dBTP.
+  double highpass = 0.0;
+  double presence = 0.0;
   std::vector<Track> tracks;
 };
 

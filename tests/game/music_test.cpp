@@ -173,6 +173,26 @@ TEST_P(MusicTest, ThemeMusicFollowsTheRunAndTheSwitch) {
   EXPECT_FALSE(MusicBGManager::Kept()->Fading());
 }
 
+// A restart or a rescue goes straight from one run to the next: the theme loop goes on
+// where it was; a run begun from a menu starts it from bar 1.
+TEST_P(MusicTest, AQuickRestartGoesOnWithTheLoopAMenuStartsItAfresh) {
+  StartGame();
+  const int plays = Theme()->PlayCount();
+  E().RunSeconds(3.0);
+  Player()->IsDead(true);
+  E().RunSeconds(1.0);
+  Ui()->LoadGame();
+  E().RunFrames(2);
+  EXPECT_TRUE(Theme()->IsPlaying());
+  EXPECT_NEAR(Theme()->Volume(), 1.0f, 0.02f);
+  EXPECT_EQ(Theme()->PlayCount(), plays);
+  ASSERT_TRUE(E().LoadSceneNow("MainMenu"));
+  E().Frame();
+  StartGame();
+  EXPECT_TRUE(Theme()->IsPlaying());
+  EXPECT_EQ(Theme()->PlayCount(), plays + 1);
+}
+
 TEST_P(MusicTest, TheThemeInUseChoosesTheMusicAndAShopChangeSwitchesIt) {
   StartGame();
   MusicBGManager* m = MusicBGManager::Kept();
