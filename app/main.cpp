@@ -42,6 +42,7 @@
 #include "scenes/autopilot.h"
 #include "scenes/register.h"
 #include "scenes/run_monitor.h"
+#include "scenes/steering_mode.h"
 
 namespace {
 
@@ -255,6 +256,8 @@ int main(int argc, char** argv) {
   // A pulse of the game's haptics rumbles the connected game pads.
   platform::PadHaptics padHaptics;
   platform::Haptics::SetCurrent(&padHaptics);
+  // Tilt or touch (a touch screen steers by fingers held left or right).
+  scenes::SteeringModeListener steering(engine);
   // Declared last, so it runs first on every way out: the scene goes while the store,
   // sound and ads its components use still exist, then the globals are cleared.
   struct Teardown {

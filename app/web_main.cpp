@@ -25,6 +25,7 @@
 #include "app/options.h"
 #include "core/constants.h"
 #include "core/game_types.h"
+#include "core/player_controll.h"
 #include "meta/game_scenes_manager.h"
 #include "platform/ads/ad_overlay.h"
 #include "platform/ads/ads_ticker.h"
@@ -42,6 +43,7 @@
 #include "scenes/autopilot.h"
 #include "scenes/register.h"
 #include "scenes/run_monitor.h"
+#include "scenes/steering_mode.h"
 
 namespace {
 
@@ -93,6 +95,7 @@ struct WebGame {
   SceneLogger sceneLogger;
   std::unique_ptr<platform::AdOverlay> adOverlay;
   std::unique_ptr<web::DeviceMotionInput> motion;
+  std::unique_ptr<scenes::SteeringModeListener> steering;
   std::unique_ptr<scenes::Autopilot> autopilot;
   std::unique_ptr<scenes::RunMonitor> monitor;
 
@@ -162,6 +165,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE double nc_game_seconds() {
   return g_game ? g_game->engine.GetTime().time : 0.0;
 }
 
+// The character's x in the world, for the page's test of steering.
+extern "C" EMSCRIPTEN_KEEPALIVE double nc_player_x() {
+  return PlayerControll::xPos;
+}
+
 int main(int argc, char** argv) {
   g_mainStartMs = web::PageMilliseconds();
   const app::ParseResult parsed =
@@ -217,6 +225,7 @@ int main(int argc, char** argv) {
   g.engine.AddFrameListener(&g.sceneLogger);
   g.adOverlay = std::make_unique<platform::AdOverlay>(g.engine, g.ads);
   g.motion = std::make_unique<web::DeviceMotionInput>(g.engine);
+  g.steering = std::make_unique<scenes::SteeringModeListener>(g.engine);
 
   std::string scene = opt.scene.empty() ? kDefaultScene : opt.scene;
   if (const std::vector<std::string> names = app::SceneNames(kAssets);

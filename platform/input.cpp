@@ -16,6 +16,13 @@ std::optional<Key> KeyFromName(std::string_view name) {
   return std::nullopt;
 }
 
+Vec3 GravityFromOrientation(float betaDegrees, float gammaDegrees) {
+  constexpr float kRadians = 3.14159265358979f / 180.0f;
+  const float b = betaDegrees * kRadians, g = gammaDegrees * kRadians;
+  // World down (0, 0, -1) seen from the device: rotated back by gamma, then by beta.
+  return {std::sin(g) * std::cos(b), -std::sin(b), -std::cos(g) * std::cos(b)};
+}
+
 void Input::SetKey(Key k, bool down) {
   const size_t i = Index(k);
   if (held_[i] == down) return;
@@ -30,9 +37,46 @@ void Input::SetPointer(Vec2 px, bool down) {
   (down ? pointerPressed_ : pointerReleased_) = true;
 }
 
+void Input::SetFinger(int64_t id, Vec2 px, Side side, bool down) {
+  auto it = std::find_if(fingers_.begin(), fingers_.end(),
+                         [id](const Finger& f) { return f.id == id; });
+  if (!down) {
+    if (it != fingers_.end()) fingers_.erase(it);
+    return;
+  }
+  if (it == fingers_.end()) {
+    fingers_.push_back({id, px, side});
+    return;
+  }
+  it->windowPixels = px;
+  it->side = side;
+}
+
+void Input::ClaimFinger(int64_t id) {
+  for (Finger& f : fingers_)
+    if (f.id == id) f.claimed = true;
+}
+
+std::optional<Input::Side> Input::TouchSteer() const {
+  if (!touchSteering_) return std::nullopt;
+  for (auto it = fingers_.rbegin(); it != fingers_.rend(); ++it)
+    if (!it->fresh && !it->claimed) return it->side;
+  return std::nullopt;
+}
+
 void Input::SetSensorAcceleration(Vec3 g) {
   hasSensor_ = true;
-  if (!scripted_) acceleration_ = g;
+  sensorReading_ = g;
+  if (!scripted_ && !touchSteering_) acceleration_ = g;
+}
+
+void Input::SetTouchSteering(bool on) {
+  if (touchSteering_ == on) return;
+  touchSteering_ = on;
+  // Back to the sensor: its latest reading at once. Away from it: the emulation starts
+  // level at the next frame.
+  if (!scripted_ && SensorTilts()) acceleration_ = sensorReading_;
+  if (on) emulatedTilt_ = 0;
 }
 
 void Input::SetScriptedAcceleration(std::optional<Vec3> g) {
@@ -43,6 +87,7 @@ void Input::SetScriptedAcceleration(std::optional<Vec3> g) {
 void Input::ReleaseAll() {
   for (size_t i = 0; i < held_.size(); ++i) SetKey(static_cast<Key>(i), false);
   if (pointerHeld_) SetPointer(pointer_, false);
+  fingers_.clear();
   padTilt_ = 0;
 }
 
@@ -50,7 +95,8 @@ void Input::BeginFrame(float dt) {
   pressed_.fill(false);
   released_.fill(false);
   pointerPressed_ = pointerReleased_ = false;
-  if (scripted_ || hasSensor_) return;
+  for (Finger& f : fingers_) f.fresh = false;
+  if (scripted_ || SensorTilts()) return;
   float target = 0;
   if (held_[Index(Key::Right)]) target += kMaxEmulatedTilt;
   if (held_[Index(Key::Left)]) target -= kMaxEmulatedTilt;

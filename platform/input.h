@@ -26,10 +26,17 @@ enum class Key : uint8_t { A, D, Space, Escape, Enter, Left, Right, Up, Down, F1
 // "A", "Space", "Left" ... as written in scripts and key bindings; nullopt if unknown.
 std::optional<Key> KeyFromName(std::string_view name);
 
+// The direction of gravity in the acceleration's convention (below) for a device turned
+// `betaDegrees` about its x axis and then `gammaDegrees` about its y axis, as a browser's
+// deviceorientation event gives them (beta 90: held upright; gamma > 0: the right edge
+// lowered). For browsers that tell the orientation but no acceleration with gravity.
+Vec3 GravityFromOrientation(float betaDegrees, float gammaDegrees);
+
 class Input {
  public:
   // --- reading (game code) ---
-  bool GetKey(Key k) const { return held_[Index(k)]; }
+  // A and D also read as held while touch steering holds them (see SetFinger).
+  bool GetKey(Key k) const { return held_[Index(k)] || TouchHolds(k); }
   bool GetKeyDown(Key k) const { return pressed_[Index(k)]; }
   bool GetKeyUp(Key k) const { return released_[Index(k)]; }
 
@@ -41,7 +48,7 @@ class Input {
   // reading (the game's calibration) takes this one: the resting attitude of a real phone
   // is what a calibration is for, a key held at that moment is not.
   Vec3 SensorAcceleration() const {
-    return scripted_ || hasSensor_ ? acceleration_ : Vec3{0, 0, -1};
+    return scripted_ || SensorTilts() ? acceleration_ : Vec3{0, 0, -1};
   }
   // Whether a real motion sensor has answered since the launch (SetSensorAcceleration).
   bool HasSensorReading() const { return hasSensor_; }
@@ -55,11 +62,41 @@ class Input {
   bool PointerPressed() const { return pointerPressed_; }
   bool PointerReleased() const { return pointerReleased_; }
 
+  // --- touch steering ---
+  // Fingers (not the mouse) are tracked one by one, each on its side of the view. While
+  // touch steering is on, a finger held on the left half of the view holds A, on the
+  // right half D (the latest finger down wins where both halves are held), except a
+  // finger that went down on a UI control: the UI claims it (ClaimFinger) in the frame of
+  // its press, so a finger counts for steering from the frame after its press on, and
+  // a tap on a button never steers. Off by default; the launch's steering choice turns it
+  // on (scenes/steering_mode.h).
+  enum class Side : int8_t { Left = -1, Right = 1 };
+  struct Finger {
+    int64_t id = 0;
+    Vec2 windowPixels{};
+    Side side = Side::Left;
+    bool fresh = true;     // went down since the latest BeginFrame
+    bool claimed = false;  // went down on a UI control
+  };
+  // On: fingers steer, and a motion sensor's readings do not tilt (the keys and the pad
+  // tilt the virtual phone, as where there is no sensor). Off: fingers do not steer.
+  void SetTouchSteering(bool on);
+  bool TouchSteering() const { return touchSteering_; }
+  // Fingers held, in the order they went down.
+  const std::vector<Finger>& Fingers() const { return fingers_; }
+  void ClaimFinger(int64_t id);
+  // The side the fingers steer to now (nullopt: none steers, or touch steering is off).
+  std::optional<Side> TouchSteer() const;
+
   // --- feeding (event pump, tests, autopilot) ---
+  // A finger down, moved (down again with its new place) or lifted; `side` is the half of
+  // the view it is on.
+  void SetFinger(int64_t id, Vec2 windowPixels, Side side, bool down);
   void SetKey(Key k, bool down);
   void SetPointer(Vec2 windowPixels, bool down);
   void MovePointer(Vec2 windowPixels) { pointer_ = windowPixels; }
-  // A real sensor reading; from then on the emulation stays off.
+  // A real sensor reading; from then on the emulation stays off (while touch steering is
+  // off: under touch steering the sensor does not tilt, see SetTouchSteering).
   void SetSensorAcceleration(Vec3 g);
   // Overrides the acceleration outright (scripts); nullopt returns to sensor/emulation.
   void SetScriptedAcceleration(std::optional<Vec3> g);
@@ -80,14 +117,23 @@ class Input {
 
  private:
   static size_t Index(Key k) { return static_cast<size_t>(k); }
+  bool SensorTilts() const { return hasSensor_ && !touchSteering_; }
+  bool TouchHolds(Key k) const {
+    if (k != Key::A && k != Key::D) return false;
+    const std::optional<Side> s = TouchSteer();
+    return s && (*s == Side::Left) == (k == Key::A);
+  }
   std::array<bool, static_cast<size_t>(Key::Count)> held_{}, pressed_{}, released_{};
   Vec3 acceleration_{0, 0, -1};
   bool hasSensor_ = false;
+  Vec3 sensorReading_{0, 0, -1};
   std::optional<Vec3> scripted_;
   float emulatedTilt_ = 0;
   float padTilt_ = 0;
   Vec2 pointer_ = kNoPointer;
   bool pointerHeld_ = false, pointerPressed_ = false, pointerReleased_ = false;
+  bool touchSteering_ = false;
+  std::vector<Finger> fingers_;
 };
 
 // A timeline of input changes keyed by frame number, applied by the engine at the start
@@ -106,6 +152,9 @@ class ScriptedInput {
   }
   void Pointer(uint64_t frame, Vec2 px, bool down) {
     At(frame).push_back([px, down](Input& in) { in.SetPointer(px, down); });
+  }
+  void Finger(uint64_t frame, int64_t id, Vec2 px, Input::Side side, bool down) {
+    At(frame).push_back([=](Input& in) { in.SetFinger(id, px, side, down); });
   }
   // Applies the changes due at `frame`.
   void Apply(uint64_t frame, Input& input);

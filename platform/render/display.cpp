@@ -457,15 +457,21 @@ void Display::HandleEvent(const SDL_Event& e) {
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: {
+      // Finger positions are fractions of the window.
+      const Vec2 px{e.tfinger.x * static_cast<float>(Screen::WindowWidth()),
+                    e.tfinger.y * static_cast<float>(Screen::WindowHeight())};
+      // Every finger may steer (input.h); the halves are the view's.
+      const Input::Side side =
+          Screen::WindowToView(px).x < static_cast<float>(Screen::Width()) * 0.5f
+              ? Input::Side::Left
+              : Input::Side::Right;
+      in.SetFinger(e.tfinger.fingerId, px, side, e.type != SDL_FINGERUP);
       // The first finger down is the pointer until it lifts; other fingers are ignored.
       if (e.type == SDL_FINGERDOWN && !fingerActive_) {
         fingerActive_ = true;
         finger_ = e.tfinger.fingerId;
       }
       if (!fingerActive_ || e.tfinger.fingerId != finger_) break;
-      // Finger positions are fractions of the window.
-      const Vec2 px{e.tfinger.x * static_cast<float>(Screen::WindowWidth()),
-                    e.tfinger.y * static_cast<float>(Screen::WindowHeight())};
       if (e.type == SDL_FINGERMOTION) {
         in.MovePointer(px);
       } else {

@@ -15,7 +15,7 @@
 //
 // Input (OnInput, each frame): SDL events go into the engine's Input: keys A, D, Space,
 // Escape, Enter, the arrows and F11; the mouse and the first finger as the pointer in
-// window pixels; a game pad's left stick x as the pad tilt (its A button as Space, Start
+// window pixels, and every finger for touch steering (Input::SetFinger); a game pad's left stick x as the pad tilt (its A button as Space, Start
 // as Escape); the accelerometer sensor, where one exists, as the acceleration in g in
 // the engine's convention (a phone lying flat reads (0, 0, -1)). Closing the window
 // requests quit (system.h). Focus and minimising are reported to WindowObservers; a

@@ -120,13 +120,18 @@ void Process(Engine& engine) {
   s.engine = &engine;
   s.frame = frame;
 
-  const Input& input = engine.GetInput();
+  Input& input = engine.GetInput();
   const Vec2 p = Screen::WindowToView(input.PointerPosition());
   s.point = p;
   if (!Usable(s.active)) s.active = nullptr;
 
   const std::vector<LayerEntry> layers = LayersOf(engine);
   s.hovered = HoveredTarget(layers, p);
+
+  // A finger that went down on a control is the control's, not the steering's.
+  for (const Input::Finger& f : input.Fingers())
+    if (f.fresh && HoveredTarget(layers, Screen::WindowToView(f.windowPixels)))
+      input.ClaimFinger(f.id);
 
   if (input.PointerPressed()) {
     s.active = s.hovered;

@@ -18,7 +18,9 @@
 //     slid off and was released outside, or a release over a target that did not take
 //     the press, clicks nothing. A press and a release fed in the same frame count as a
 //     press followed by a release;
-//  6. every key pressed this frame clicks the topmost interactable target bound to it
+//  6. every finger that went down this frame on an interactable target is claimed
+//     (Input::ClaimFinger): it does not steer;
+//  7. every key pressed this frame clicks the topmost interactable target bound to it
 //     (layers decide; a modal layer may swallow keys).
 // Process does its work at most once per engine frame: every Canvas calls it from its
 // Update and whoever comes first does it; later calls in the same frame return at once.

@@ -15,6 +15,8 @@ namespace {
 // browser reporting a sensor it does not have (zeros) rather than a free fall.
 constexpr float kLeastGravity = 2.0f;  // m/s^2
 
+DeviceMotionInput* g_motion = nullptr;
+
 EM_BOOL OnDeviceMotion(int, const EmscriptenDeviceMotionEvent* e, void* user) {
   if (!(e->supportedFields & EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY))
     return EM_FALSE;
@@ -32,6 +34,16 @@ void SyncSaveFolder() {
   });
 }
 
+}  // namespace platform::web
+
+// Called by the page's deviceorientation listener (browser.cpp's constructor sets it up).
+extern "C" EMSCRIPTEN_KEEPALIVE void nc_device_orientation(double beta, double gamma) {
+  if (platform::web::g_motion)
+    platform::web::g_motion->ReceiveOrientation(static_cast<float>(beta), static_cast<float>(gamma));
+}
+
+namespace platform::web {
+
 double PageMilliseconds() {
   return emscripten_get_now();
 }
@@ -43,26 +55,47 @@ void PageFirstFrameDrawn() {
 }
 
 DeviceMotionInput::DeviceMotionInput(Engine& engine) : engine_(engine) {
+  g_motion = this;
   emscripten_set_devicemotion_callback(this, EM_FALSE, &OnDeviceMotion);
+  // Emscripten's orientation callback reads a browser's "no sensor" (null angles) as 0,
+  // a phone lying flat: the page's own listener drops those.
+  EM_ASM({
+    Module.ncOrientationListener = function(e) {
+      if (typeof e.beta === "number" && typeof e.gamma === "number")
+        Module._nc_device_orientation(e.beta, e.gamma);
+    };
+    window.addEventListener("deviceorientation", Module.ncOrientationListener);
+  });
   engine_.AddFrameListener(this);
 }
 
 DeviceMotionInput::~DeviceMotionInput() {
   emscripten_set_devicemotion_callback(nullptr, EM_FALSE, nullptr);
+  EM_ASM({ window.removeEventListener("deviceorientation", Module.ncOrientationListener); });
+  g_motion = nullptr;
   engine_.RemoveFrameListener(this);
 }
 
 void DeviceMotionInput::Receive(Vec3 a) {
   if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(a.z)) return;
   if (std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z) < kLeastGravity) return;
-  latest_ = a;
+  latest_ = Display::SensorToAcceleration(a);
+  fresh_ = true;
+  motionSeen_ = true;
+}
+
+void DeviceMotionInput::ReceiveOrientation(float betaDegrees, float gammaDegrees) {
+  // The acceleration is the better reading (it includes the hand's motion); the angles
+  // count only where it never came.
+  if (motionSeen_ || !std::isfinite(betaDegrees) || !std::isfinite(gammaDegrees)) return;
+  latest_ = GravityFromOrientation(betaDegrees, gammaDegrees);
   fresh_ = true;
 }
 
 void DeviceMotionInput::OnInput(Engine& engine) {
   if (!fresh_) return;
   fresh_ = false;
-  engine.GetInput().SetSensorAcceleration(Display::SensorToAcceleration(latest_));
+  engine.GetInput().SetSensorAcceleration(latest_);
 }
 
 }  // namespace platform::web

@@ -7,7 +7,7 @@
 //   (a set made while a copy runs is carried by the next copy). Each copy is one
 //   IndexedDB transaction: a reload in the middle of it keeps the previous copy whole.
 // - Tilt: the browser's device motion events (the page asks iOS for the permission from
-//   the first tap). A reading is kept as it arrives and handed to the engine's Input at
+//   the first tap), or, where none with gravity arrives, its deviceorientation angles. A reading is kept as it arrives and handed to the engine's Input at
 //   the next frame's input stage, as the accelerometer sensor of the desktop build is
 //   (Display::SensorToAcceleration's convention), so the game's calibration and steering
 //   are the same code. Browsers without a motion sensor send no reading, or readings
@@ -45,11 +45,15 @@ class DeviceMotionInput final : public FrameListener {
   // the browser gives it. Readings that cannot be a device at rest or in a hand (no
   // gravity in them, or not finite) are dropped.
   void Receive(Vec3 metresPerSecondSquared);
+  // A deviceorientation reading (degrees). Used only while no device motion reading has
+  // come: some browsers and devices tell the angles alone.
+  void ReceiveOrientation(float betaDegrees, float gammaDegrees);
 
  private:
   Engine& engine_;
   bool fresh_ = false;
-  Vec3 latest_{};
+  bool motionSeen_ = false;
+  Vec3 latest_{};  // in the engine's convention (g)
 };
 
 }  // namespace platform::web

@@ -115,6 +115,38 @@ async function setHidden(page, hidden) {
   }, hidden);
 }
 
+// The character's x in the world (grows to the right).
+function playerX(page) {
+  return page.evaluate(() => Module._nc_player_x());
+}
+
+// A finger held at (x, y) CSS px for `ms`, through the browser's own touch input.
+async function holdFinger(page, cdp, x, y, ms) {
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+  await page.waitForTimeout(ms);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+// How far the character moves while `act` runs (world units, + to the right), summed
+// from samples so that a wrap from one side of the screen to the other does not count.
+async function moveDuring(page, act) {
+  let done = false;
+  let moved = 0;
+  let last = await playerX(page);
+  const sampling = (async () => {
+    while (!done) {
+      await page.waitForTimeout(30);
+      const x = await playerX(page);
+      if (Math.abs(x - last) < 1) moved += x - last;
+      last = x;
+    }
+  })();
+  await act();
+  done = true;
+  await sampling;
+  return moved;
+}
+
 async function tilt(page, x) {
   // A phone held upright, leaning sideways: gravity's reaction in m/s^2.
   await page.evaluate((gx) => {
@@ -153,7 +185,13 @@ function treeCpuSeconds() {
 async function test(base) {
   const browser = await launch();
   const context = await browser.newContext(PHONE);
+  // The motion permission refused, as an iPhone's player may: the game must steer by touch.
+  await context.addInitScript(() => {
+    for (const kind of [window.DeviceMotionEvent, window.DeviceOrientationEvent])
+      if (kind) kind.requestPermission = () => Promise.resolve('denied');
+  });
   const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
   const log = [];
   const errors = [];
   watch(page, log, errors);
@@ -217,6 +255,40 @@ async function test(base) {
     await page.waitForTimeout(300);
     if (!((await gameSeconds(page)) > pausedAt))
       throw new Error(`the run did not go on after a tap on Continue at (${CONTINUE.x}, ${CONTINUE.y})`);
+
+    step('the refused motion permission: touch steering, and a line that says so');
+    const refusal = await page.evaluate(() => {
+      const n = document.getElementById('notice');
+      return n.classList.contains('shown') ? n.textContent : '';
+    });
+    if (!/finger/.test(refusal)) throw new Error(`no line on screen after the motion permission was refused (${JSON.stringify(refusal)})`);
+    await page.screenshot({ path: path.join(out, 'touch-steering.png') });
+    // Beside the buttons (pause at the top right, the shell at the bottom right).
+    // Short holds, there and back, so that she keeps to her platforms.
+    const right = await moveDuring(page, () => holdFinger(page, cdp, 330, 480, 250));
+    const left = await moveDuring(page, () => holdFinger(page, cdp, 80, 480, 250));
+    log.push(`a finger held right moved the granny ${right.toFixed(2)}, left ${left.toFixed(2)}`);
+    if (!(right > 0.2) || !(left < -0.2))
+      throw new Error(`a finger held on the right / left moved the granny by ${right} / ${left}`);
+
+    step('deviceorientation alone steers');
+    const orient = (gamma) => page.evaluate((g) => window.dispatchEvent(
+      new DeviceOrientationEvent('deviceorientation', { alpha: 0, beta: 45, gamma: g })), gamma);
+    const leanFor = (gamma, ms) => moveDuring(page, async () => {
+      for (let t = 0; t < ms; t += 40) {
+        await orient(gamma);
+        await page.waitForTimeout(40);
+      }
+    });
+    // Held level first (the reading the game's calibration may take), then leaned.
+    await orient(0);
+    await page.waitForTimeout(100);
+    const tiltRight = await leanFor(15, 250);
+    const tiltLeft = await leanFor(-15, 250);
+    await orient(0);
+    log.push(`deviceorientation gamma +15 moved the granny ${tiltRight.toFixed(2)}, -15 ${tiltLeft.toFixed(2)}`);
+    if (!(tiltRight > 0.2) || !(tiltLeft < -0.2))
+      throw new Error(`deviceorientation gamma +15 / -15 moved the granny by ${tiltRight} / ${tiltLeft}`);
 
     step('a few seconds of play: tilt and keys');
     await page.screenshot({ path: path.join(out, 'run.png') });

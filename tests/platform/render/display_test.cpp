@@ -140,10 +140,18 @@ TEST_F(DisplayTest, MouseAndFirstFingerAreThePointerInWindowPixels) {
   other.tfinger.fingerId = 8;
   other.tfinger.x = 0.9f;
   display->HandleEvent(other);
-  EXPECT_EQ(in.PointerPosition(), (Vec2{270, 240})) << "a second finger is ignored";
+  EXPECT_EQ(in.PointerPosition(), (Vec2{270, 240})) << "a second finger is not the pointer";
+  ASSERT_EQ(in.Fingers().size(), 2u) << "but both are there for steering";
+  EXPECT_EQ(in.Fingers()[0].side, Input::Side::Right) << "the middle belongs to the right";
+  EXPECT_EQ(in.Fingers()[1].side, Input::Side::Right);
+  other.type = SDL_FINGERMOTION;
+  other.tfinger.x = 0.1f;
+  display->HandleEvent(other);
+  EXPECT_EQ(in.Fingers()[1].side, Input::Side::Left) << "a finger slid across changes side";
   f.type = SDL_FINGERUP;
   display->HandleEvent(f);
   EXPECT_FALSE(in.PointerHeld());
+  EXPECT_EQ(in.Fingers().size(), 1u);
 }
 
 TEST_F(DisplayTest, PadStickTiltsLikeTheArrowKeys) {

@@ -84,6 +84,25 @@ TEST_F(UiTest, NothingIsHoveredBeforeThePointerIsSeen) {
   EXPECT_TRUE(all->IsHovered());
 }
 
+// A finger that goes down on a control is claimed by it and never steers; one that goes
+// down beside the controls steers from the next frame on, a second finger included.
+TEST_F(PointerTest, AFingerOnAControlDoesNotSteer) {
+  Input& in = E().GetInput();
+  in.SetTouchSteering(true);
+  E().Script().Finger(Next(), 1, Screen::ViewToWindow(kOnlyA), Input::Side::Left, true);
+  E().Frame();
+  E().Frame();
+  EXPECT_FALSE(in.GetKey(Key::A));
+  E().Script().Finger(Next(), 2, Screen::ViewToWindow(Vec2{500, 900}), Input::Side::Right, true);
+  E().Frame();
+  E().Frame();
+  EXPECT_TRUE(in.GetKey(Key::D));
+  E().Script().Finger(Next(), 1, Screen::ViewToWindow(kOnlyA), Input::Side::Left, false);
+  E().Script().Finger(Next(), 2, Screen::ViewToWindow(Vec2{500, 900}), Input::Side::Right, false);
+  E().Frame();
+  EXPECT_FALSE(in.GetKey(Key::D));
+}
+
 TEST_F(PointerTest, PressAndReleaseInOneFrameIsAClick) {
   QuickTap(kOnlyA);
   EXPECT_EQ(clicks_, Clicked{"A"});
