@@ -7,9 +7,11 @@
 void MenuControl::DeclareFields(platform::FieldList<MenuControl>& f) {
   f.Add("Panel", &MenuControl::Panel);
   f.Add("lowMoneyPanel", &MenuControl::lowMoneyPanel);
+  f.Add("quitButton", &MenuControl::quitButton);
 }
 
 void MenuControl::OnEnable() {
+  if (quitButton && !platform::QuitSupported()) quitButton->SetActive(false);
   Radio::Radio::OnOpenNeedMoneyPopup.Add(this, &MenuControl::OnOpenNeedMoneyPopup);
 }
 

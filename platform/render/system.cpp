@@ -137,4 +137,14 @@ void ClearQuitRequest() {
   g_quitRequested = false;
 }
 
+namespace {
+bool g_quitSupported = true;
+}
+void SetQuitSupported(bool supported) {
+  g_quitSupported = supported;
+}
+bool QuitSupported() {
+  return g_quitSupported;
+}
+
 }  // namespace platform

@@ -33,5 +33,10 @@ void RequestQuit();
 bool QuitRequested();
 // Forgets a request (tests, or an app that asked the user to confirm).
 void ClearQuitRequest();
+// Whether a quit request can end the application: true unless the launch says otherwise
+// (a browser tab cannot close itself), so that the game offers no Quit where it does
+// nothing.
+void SetQuitSupported(bool supported);
+bool QuitSupported();
 
 }  // namespace platform

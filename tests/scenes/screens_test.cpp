@@ -18,6 +18,7 @@
 #include "platform/ads/house_ads.h"
 #include "platform/engine.h"
 #include "platform/render/display.h"
+#include "platform/render/system.h"
 #include "platform/store/memory_store.h"
 #include "platform/ui/button.h"
 #include "scenes/register.h"
@@ -141,6 +142,20 @@ TEST_F(ScreensTest, DeathSummaryWithBonusesFitsThePanel) {
   Shoot("DeathWithBonuses");
   PreGameBonuses::moneyPercentsBonus = 0;
   PreGameBonuses::scorePercentsBonus = 0;
+}
+
+// Where quitting cannot work (a browser tab) the home screen offers no Quit.
+TEST_F(ScreensTest, HomeScreenHasQuitOnlyWhereItWorks) {
+  for (const bool supported : {true, false}) {
+    SCOPED_TRACE(supported ? "quit supported" : "no quit");
+    SetQuitSupported(supported);
+    ASSERT_TRUE(engine_.LoadSceneNow("MainMenu"));
+    engine_.RunFrames(2);
+    SceneObject* quit = engine_.Find("Canvas/QuitButton");
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->ActiveInHierarchy(), supported);
+  }
+  SetQuitSupported(true);
 }
 
 // The shop: each panel, each card state, the low-money, coin and quit panels.
