@@ -19,7 +19,7 @@ BUILD_WEB  ?= build-web
 WEB_PORT   ?= 8000
 
 .PHONY: play test deps build build-asan build-fuzz fuzz fuzz-ci bench clean install-check package
-.PHONY: web serve-web test-web
+.PHONY: web serve-web test-web bench-web
 
 deps:
 	@bash scripts/install-deps
@@ -100,6 +100,11 @@ serve-web: web
 # best score kept across a reload, no error in the browser's console.
 test-web: web
 	bash scripts/test-web $(BUILD_WEB)
+
+# Frames a second and frame-time p50 / p99 of a 30 s autoplay run at five phone and
+# tablet sizes in headless Chromium (a benchmark: it prints, it asserts nothing).
+bench-web: web
+	node tests/web/bench.cjs $(BUILD_WEB)/site
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)

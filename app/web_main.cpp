@@ -11,8 +11,10 @@
 // The page passes the query of its address as arguments, for these options only (the page
 // drops any other): autoplay, seed, seconds, scene, theme, ads, no-shop, runs, verbose. For example
 // index.html?autoplay&seed=7&seconds=60 plays a seeded minute and then logs the frame
-// times. A quit request (the home screen's Quit) cannot close a browser tab: it is logged
-// and the game goes on.
+// times. A browser tab cannot close itself: the home screen offers no Quit here, and a quit
+// request from elsewhere is logged and the game goes on. The phone's manners are the
+// page's: vibration as the game's haptics, the screen kept awake during a run, the
+// system's reduced-motion preference, the canvas density chosen from the frame times.
 
 #include <emscripten.h>
 
@@ -34,9 +36,11 @@
 #include "platform/audio/audio_source_component.h"
 #include "platform/content.h"
 #include "platform/engine.h"
+#include "platform/haptics.h"
 #include "platform/log.h"
 #include "platform/render/display.h"
 #include "platform/render/system.h"
+#include "platform/system_prefs.h"
 #include "platform/store/file_store.h"
 #include "platform/store/synced_store.h"
 #include "platform/web/browser.h"
@@ -102,6 +106,8 @@ struct WebGame {
   double lastMs = 0;
   size_t printed = 0;
   bool firstFrameTold = false;
+  bool keptAwake = false;
+  web::VibrationHaptics haptics;
   bool boundReported = false;
   // The game's own clock per frame: the time between frames and the time the frame's
   // work took (both in ms), for the figures an autoplay run with a bound logs.
@@ -132,6 +138,13 @@ void Step(void* arg) {
   g.engine.Frame(dt);
   g.audio->Update();
   g.work.push_back(web::PageMilliseconds() - now);
+  if (g.intervals.size() > 1) web::PageFrameTime(g.intervals.back());
+  // The screen stays awake while a run goes on (not in the menus, not while paused).
+  const bool awake = g.monitor->InRun() && g.engine.GetTime().timeScale > 0;
+  if (awake != g.keptAwake) {
+    g.keptAwake = awake;
+    web::KeepScreenAwake(awake);
+  }
   if (platform::QuitRequested()) {
     Log::Info("quit asked for: a browser tab cannot be closed by its page, the game goes on");
     platform::ClearQuitRequest();
@@ -165,9 +178,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE double nc_game_seconds() {
   return g_game ? g_game->engine.GetTime().time : 0.0;
 }
 
-// The character's x in the world, for the page's test of steering.
+// For the page's test of steering: the character's x in the world, whether it is alive,
+// and the tilt the game reads (the acceleration's x, in g).
 extern "C" EMSCRIPTEN_KEEPALIVE double nc_player_x() {
   return PlayerControll::xPos;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE int nc_player_alive() {
+  return PlayerControll::playerState != PlayerState::Dead ? 1 : 0;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE double nc_tilt_x() {
+  return g_game ? g_game->engine.GetInput().Acceleration().x : 0.0;
 }
 
 int main(int argc, char** argv) {
@@ -206,9 +226,14 @@ int main(int argc, char** argv) {
   g.display = platform::Display::Create(g.engine, dc, &error);
   if (!g.display) {
     Log::Error("the game cannot draw in this browser: " + error);
+    web::PageStartFailed("no drawing: " + error);
     return 1;
   }
   platform::Store::SetCurrent(&g.store);
+  // A browser tab cannot close itself: no Quit on the home screen.
+  platform::SetQuitSupported(false);
+  platform::CurrentSystemPrefs().reduceMotion = web::PrefersReducedMotion();
+  platform::Haptics::SetCurrent(&g.haptics);
 
   platform::AudioOptions ao;
   ao.assetsDir = g.engine.Config().assetsDir;
@@ -233,7 +258,10 @@ int main(int argc, char** argv) {
     Log::Error("no scene '" + app::Printable(scene) + "'; starting at " + kDefaultScene);
     scene = kDefaultScene;
   }
-  if (!g.engine.LoadSceneNow(scene)) return 1;
+  if (!g.engine.LoadSceneNow(scene)) {
+    web::PageStartFailed("the scene " + scene + " could not be loaded");
+    return 1;
+  }
   if (opt.autoplay) {
     g.autopilot = std::make_unique<scenes::Autopilot>(g.engine);
     g.autopilot->SetShopping(!opt.noShop);

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/input.h"
@@ -52,6 +53,48 @@ void PageFirstFrameDrawn() {
   EM_ASM({
     if (Module.ncFirstFrame) Module.ncFirstFrame();
   });
+}
+
+void PageStartFailed(const std::string& reason) {
+  EM_ASM({
+    if (Module.ncStartFailed) Module.ncStartFailed(UTF8ToString($0));
+  }, reason.c_str());
+}
+
+void PageFrameTime(double milliseconds) {
+  EM_ASM({
+    if (Module.ncFrameTime) Module.ncFrameTime($0);
+  }, milliseconds);
+}
+
+void KeepScreenAwake(bool on) {
+  EM_ASM({
+    if (Module.ncKeepAwake) Module.ncKeepAwake($0);
+  }, on ? 1 : 0);
+}
+
+bool ScreenKeptAwake() {
+  return EM_ASM_INT({ return Module.ncAwake && Module.ncAwake() ? 1 : 0; }) != 0;
+}
+
+bool PrefersReducedMotion() {
+  return EM_ASM_INT({ return Module.ncReduceMotion && Module.ncReduceMotion() ? 1 : 0; }) != 0;
+}
+
+Insets SafeAreaInsets() {
+  Insets in;
+  in.top = static_cast<float>(EM_ASM_DOUBLE({ return Module.ncSafeInsets ? Module.ncSafeInsets()[0] : 0; }));
+  in.right = static_cast<float>(EM_ASM_DOUBLE({ return Module.ncSafeInsets ? Module.ncSafeInsets()[1] : 0; }));
+  in.bottom = static_cast<float>(EM_ASM_DOUBLE({ return Module.ncSafeInsets ? Module.ncSafeInsets()[2] : 0; }));
+  in.left = static_cast<float>(EM_ASM_DOUBLE({ return Module.ncSafeInsets ? Module.ncSafeInsets()[3] : 0; }));
+  return in;
+}
+
+void VibrationHaptics::Pulse(float strength, int milliseconds) {
+  if (!(strength > 0)) return;
+  EM_ASM({
+    if (Module.ncVibrate) Module.ncVibrate($0);
+  }, std::clamp(milliseconds, 0, 1000));
 }
 
 DeviceMotionInput::DeviceMotionInput(Engine& engine) : engine_(engine) {

@@ -13,9 +13,14 @@
 //   are the same code. Browsers without a motion sensor send no reading, or readings
 //   without gravity, which are ignored: the keys then tilt the virtual phone as on a
 //   desktop.
-// - The page: PageFirstFrameDrawn() hides the page's loading indicator.
+// - The page: PageFirstFrameDrawn() hides the page's loading indicator, PageStartFailed()
+//   shows why the game cannot start; the page also keeps the screen awake when asked, and
+//   chooses the canvas's density from the frame times it is handed.
+
+#include <string>
 
 #include "platform/engine.h"
+#include "platform/haptics.h"
 #include "platform/math.h"
 
 namespace platform::web {
@@ -30,6 +35,34 @@ double PageMilliseconds();
 
 // Tells the page that the game drew its first frame.
 void PageFirstFrameDrawn();
+
+// Tells the page that the game cannot start, and why (the page shows what to do).
+void PageStartFailed(const std::string& reason);
+
+// Hands the page the time since the previous frame: the page lowers the canvas's backing
+// density while frames come too slowly (index.html).
+void PageFrameTime(double milliseconds);
+
+// Asks the page to keep the screen awake (Screen Wake Lock) or to let it sleep again.
+void KeepScreenAwake(bool on);
+// Whether the browser holds the page's wake lock now.
+bool ScreenKeptAwake();
+
+// The browser's prefers-reduced-motion.
+bool PrefersReducedMotion();
+
+// The page's safe-area insets (the notch, rounded corners) in CSS pixels.
+struct Insets {
+  float top = 0, right = 0, bottom = 0, left = 0;
+};
+Insets SafeAreaInsets();
+
+// The phone's vibration (navigator.vibrate) as the game's haptics: a pulse of its length;
+// the strength cannot be set in a browser. Nothing where there is no motor.
+class VibrationHaptics final : public Haptics {
+ public:
+  void Pulse(float strength, int milliseconds) override;
+};
 
 class DeviceMotionInput final : public FrameListener {
  public:

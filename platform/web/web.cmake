@@ -45,13 +45,15 @@ macro(nc_web_alias_static pkg)
 endmacro()
 
 # The page: the game compiled to nanaclimb.js / .wasm, its content packed into
-# nanaclimb.data, and index.html with the page's own script. `site/` holds exactly what a
-# static web host serves.
+# nanaclimb.data, index.html with the page's own script, its service worker, manifest and
+# icons. `site/` holds exactly what a static web host serves.
 function(nc_web_app target)
   foreach(_p SDL2_image SDL2_ttf SDL2_mixer)
     nc_web_alias_static(${_p})
   endforeach()
   target_sources(${target} PRIVATE ${ARGN})
+  # EM_ASM's arguments are $0, $1 ... in its JavaScript text.
+  set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -Wno-dollar-in-identifier-extension)
   set(_web "${CMAKE_SOURCE_DIR}/platform/web")
   set(_site "${CMAKE_BINARY_DIR}/site")
   file(MAKE_DIRECTORY "${_site}")
@@ -72,9 +74,20 @@ function(nc_web_app target)
   # A change of content repacks the data file.
   file(GLOB_RECURSE _assets CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${_assets})
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${_web}/index.html" "${_site}/index.html"
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/packaging/nanaclimb.svg"
-            "${_site}/icon.svg"
+  # The rest of the site (scripts/web/finish-site): the page and its service worker with
+  # the build's version, the manifest, the icons rendered from the game's icon, and the
+  # precompressed copies. NC_WEB_ICON_TOOL is the desktop icon renderer built for this
+  # machine (scripts/build-web builds it).
+  set(NC_WEB_ICON_TOOL "${CMAKE_BINARY_DIR}/host/nc_render_icon" CACHE FILEPATH
+      "packaging/render_icon.cpp built for the build machine")
+  set(_finished "${CMAKE_BINARY_DIR}/site-finished.stamp")
+  add_custom_command(OUTPUT "${_finished}"
+    COMMAND python3 "${CMAKE_SOURCE_DIR}/scripts/web/finish-site" "${_site}" "${_web}"
+            "${CMAKE_SOURCE_DIR}/packaging/nanaclimb.svg" "${NC_WEB_ICON_TOOL}"
+    COMMAND ${CMAKE_COMMAND} -E touch "${_finished}"
+    DEPENDS ${target} "${_web}/index.html" "${_web}/sw.js" "${_web}/manifest.json"
+            "${CMAKE_SOURCE_DIR}/packaging/nanaclimb.svg" "${CMAKE_SOURCE_DIR}/scripts/web/finish-site"
+            "${NC_WEB_ICON_TOOL}"
     VERBATIM)
+  add_custom_target(${target}_site ALL DEPENDS "${_finished}")
 endfunction()

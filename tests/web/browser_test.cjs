@@ -1,28 +1,37 @@
 // The browser test of the web build: the built page in headless Chromium, as a phone
-// (412 x 915 CSS pixels, device scale 2.625, touch).
+// (412 x 915 CSS pixels, device scale 2.625, touch), served as a static host serves it
+// (scripts/web/serve.py).
 //
 //   node tests/web/browser_test.cjs SITE OUT            the test (make test-web)
 //   node tests/web/browser_test.cjs SITE OUT --measure  the figures: first frame (5 loads)
 //                                                        and a 60 s autoplay run's frame times
 //
-// The test: the home screen is drawn (screenshot) on a page with nothing to scroll, select
-// or zoom; a tap on Play starts a run and the sound (the mixer's output is listened to); a
-// few seconds of play with tilt (device motion events) and keys (screenshot); a hidden tab
-// pauses the run (screenshot); then a seeded autoplay run to its end stores a best score,
-// which is there again after a reload (read from the save folder, and shown on the home
-// screen: screenshot). Any error in the browser's console, or an uncaught exception,
-// fails it. Screenshots and the console's log are written to OUT.
+// The test, one phone session for the game and one page for a start from a file:
+// - the home screen is drawn (screenshot) on a page with nothing to scroll, select or
+//   zoom; the manifest parses and its icons load at their sizes;
+// - the motion permission refused: a tap on Play starts a run and the sound (the mixer's
+//   output is listened to), a line on screen says to steer by touch, and a finger held
+//   right / left moves the granny (screenshot); a hidden tab pauses the run; the
+//   deviceorientation angles alone steer; tilt (device motion) and keys play on;
+// - two tabs: while tab A plays a seeded autoplay run to its end, tab B shows that the game
+//   is open elsewhere (screenshot); A closed, B starts with everything A stored, and a
+//   reload keeps it (screenshot);
+// - offline: the reloaded page starts and plays from the service worker's cache
+//   (screenshot); a second build served replaces the whole cache, the first one's gone;
+// - a page opened from a file says what to do (screenshot);
+// - the server sends compressed copies and the cache headers.
+// Any error in the browser's console, or an uncaught exception, fails it (the start from a
+// file: any but its own message). Screenshots and the console's log are written to OUT.
 'use strict';
 
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
-const { execSync } = require('child_process');
+const { serve, launch, percentile, waitForLine } = require('./support.cjs');
 
 const site = path.resolve(process.argv[2] || 'build-web/site');
 const out = path.resolve(process.argv[3] || 'build-web/test-web');
 const measure = process.argv.includes('--measure');
-const { chromium } = require(path.join(path.dirname(site), 'node_modules', 'playwright-core'));
 
 const PHONE = { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true };
 // --measure only: another device scale (NC_WEB_SCALE=1 draws a seventh of the pixels), to
@@ -32,43 +41,6 @@ if (measure && process.env.NC_WEB_SCALE) PHONE.deviceScaleFactor = Number(proces
 const PLAY = { x: 206, y: 723 };
 // And the pause menu's Continue.
 const CONTINUE = { x: 206, y: 407 };
-
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream', '.svg': 'image/svg+xml' };
-
-// A static server for SITE on 127.0.0.1, at a free port.
-function serve() {
-  return new Promise((resolve) => {
-    const server = http.createServer((req, res) => {
-      const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-      const file = path.join(site, name === '/' ? 'index.html' : name);
-      if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-        res.writeHead(404);
-        res.end();
-        return;
-      }
-      res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
-      fs.createReadStream(file).pipe(res);
-    });
-    server.listen(0, '127.0.0.1', () => resolve(server));
-  });
-}
-
-function chromiumPath() {
-  for (const name of ['chromium', 'chromium-browser']) {
-    try {
-      return execSync(`command -v ${name}`, { encoding: 'utf8' }).trim();
-    } catch (e) { /* next */ }
-  }
-  throw new Error('no chromium on PATH (scripts/install-web-deps installs it)');
-}
-
-async function launch() {
-  const args = ['--enable-unsafe-swiftshader'];
-  // Chromium's sandbox refuses to start as root (CI containers).
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return chromium.launch({ executablePath: chromiumPath(), args });
-}
 
 // Keeps every console line; errors are the test's failures.
 function watch(page, log, errors) {
@@ -80,10 +52,6 @@ function watch(page, log, errors) {
     log.push(`[pageerror] ${e}`);
     errors.push(String(e));
   });
-}
-
-function waitForLine(page, pattern, timeout) {
-  return page.waitForEvent('console', { predicate: (m) => pattern.test(m.text()), timeout });
 }
 
 // The stored values of the save folder, as the game wrote them (null: no file yet).
@@ -182,8 +150,116 @@ function treeCpuSeconds() {
   }
 }
 
-async function test(base) {
-  const browser = await launch();
+// The manifest parses, names the game and its start, and its icons (and the apple touch
+// icon) load at the sizes they claim.
+async function checkManifest(page) {
+  const found = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel=manifest]');
+    const manifest = await (await fetch(link.href)).json();
+    const size = (src) => new Promise((resolve) => {
+      const img = new Image();
+      img.onload = () => resolve(`${img.naturalWidth}x${img.naturalHeight}`);
+      img.onerror = () => resolve('failed');
+      img.src = new URL(src, link.href).href;
+    });
+    const icons = [];
+    for (const icon of manifest.icons) icons.push({ ...icon, loaded: await size(icon.src) });
+    const apple = await size(document.querySelector('link[rel=apple-touch-icon]').href);
+    return { manifest, icons, apple };
+  });
+  const m = found.manifest;
+  const problems = [];
+  if (!m.name || !m.short_name || !m.start_url) problems.push('name, short_name or start_url missing');
+  if (!['standalone', 'fullscreen'].includes(m.display)) problems.push(`display ${m.display}`);
+  if (m.orientation !== 'portrait') problems.push(`orientation ${m.orientation}`);
+  if (!m.theme_color || !m.background_color) problems.push('no theme or background colour');
+  for (const want of [['192x192', 'any'], ['512x512', 'any'], ['512x512', 'maskable']]) {
+    const icon = found.icons.find((i) => i.sizes === want[0] && i.purpose === want[1] && i.type === 'image/png');
+    if (!icon) problems.push(`no ${want[1]} PNG icon of ${want[0]}`);
+    else if (icon.loaded !== want[0]) problems.push(`${icon.src} loaded as ${icon.loaded}`);
+  }
+  if (found.apple !== '180x180') problems.push(`apple-touch-icon.png loaded as ${found.apple}`);
+  if (problems.length) throw new Error(`the manifest: ${problems.join('; ')}`);
+}
+
+// The service worker's caches and what each holds (paths with their queries).
+function cachedFiles(page) {
+  return page.evaluate(async () => {
+    const all = {};
+    for (const key of await caches.keys())
+      all[key] = (await (await caches.open(key)).keys()).map((r) => { const u = new URL(r.url); return u.pathname + u.search; });
+    return all;
+  });
+}
+
+// The page's build version (index.html's VERSION).
+function pageVersion(page) {
+  return page.evaluate(() => VERSION);
+}
+
+// Writes a second build over the served one: the same files under another version, as
+// a new build's page and service worker name them.
+function serveSecondBuild(served, first) {
+  const second = first.split('').reverse().join('');
+  for (const name of ['index.html', 'sw.js']) {
+    const file = path.join(served, name);
+    fs.writeFileSync(file, fs.readFileSync(file, 'utf8').split(first).join(second));
+    for (const z of ['.gz', '.br']) fs.rmSync(file + z, { force: true });
+  }
+  return second;
+}
+
+function get(url, headers) {
+  return new Promise((resolve, reject) => {
+    http.get(url, { headers }, (res) => {
+      res.resume();
+      res.on('end', () => resolve(res.headers));
+    }).on('error', reject);
+  });
+}
+
+// The server sends the precompressed copies where they are accepted, caches versioned
+// files for good and revalidates the page and the service worker.
+async function checkHeaders(base, version) {
+  const problems = [];
+  const wasm = await get(`${base}nanaclimb.wasm?v=${version}`, { 'Accept-Encoding': 'gzip, deflate, br' });
+  if (wasm['content-encoding'] !== 'br') problems.push(`wasm sent as ${wasm['content-encoding']}, not br`);
+  if (!/immutable/.test(wasm['cache-control'] || '')) problems.push(`wasm cached as ${wasm['cache-control']}`);
+  if (wasm['content-type'] !== 'application/wasm') problems.push(`wasm typed ${wasm['content-type']}`);
+  const gz = await get(`${base}nanaclimb.data?v=${version}`, { 'Accept-Encoding': 'gzip' });
+  if (gz['content-encoding'] !== 'gzip') problems.push(`data sent as ${gz['content-encoding']} to a gzip-only client`);
+  for (const name of ['', 'index.html', 'sw.js']) {
+    const h = await get(base + name, { 'Accept-Encoding': 'br' });
+    if (h['cache-control'] !== 'no-cache') problems.push(`/${name} cached as ${h['cache-control']}`);
+  }
+  if (problems.length) throw new Error(`the server's headers: ${problems.join('; ')}`);
+}
+
+// Opened from a file, the page says what to do instead of loading for good.
+async function fromFile(browser) {
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(String(e)));
+  try {
+    await page.goto('file://' + path.join(site, 'index.html'));
+    await page.waitForFunction(() => /from a file/.test(document.getElementById('status').textContent), null, { timeout: 10000 })
+      .catch(() => { throw new Error('a page opened from a file does not say why it cannot start'); });
+    const help = await page.evaluate(() => document.getElementById('help').textContent);
+    if (!/serve-web|web server/.test(help)) throw new Error(`the page opened from a file says nothing to do: ${help}`);
+    await page.screenshot({ path: path.join(out, 'from-file.png') });
+    const others = errors.filter((e) => !/cannot start from a file/.test(e));
+    if (others.length) throw new Error('errors in the console of the page opened from a file:\n  ' + others.join('\n  '));
+  } finally {
+    await context.close();
+  }
+}
+
+async function test(served) {
+  const server = await serve(served);
+  const base = server.base;
+  const browser = await launch(site);
   const context = await browser.newContext(PHONE);
   // The motion permission refused, as an iPhone's player may: the game must steer by touch.
   await context.addInitScript(() => {
@@ -217,6 +293,8 @@ async function test(base) {
     if (shape.scroll[0] > w || shape.scroll[1] > h || shape.canvas[0] !== w || shape.canvas[1] !== h ||
         shape.select !== 'none' || shape.touch !== 'none')
       throw new Error(`the page is not laid out as a full-screen app: ${JSON.stringify(shape)}`);
+
+    await checkManifest(page);
 
     step('tap on Play');
     const started = waitForLine(page, /scene Game loaded/, 10000);
@@ -283,12 +361,23 @@ async function test(base) {
     // Held level first (the reading the game's calibration may take), then leaned.
     await orient(0);
     await page.waitForTimeout(100);
-    const tiltRight = await leanFor(15, 250);
-    const tiltLeft = await leanFor(-15, 250);
+    // The game reads the tilt (always), and it moves the granny (while she is alive: a
+    // lean may carry her off her platforms, which ends the run).
+    const tiltX = [];
+    const tiltRight = await leanFor(6, 250);
+    tiltX.push(await page.evaluate(() => Module._nc_tilt_x()));
+    const aliveRight = await page.evaluate(() => Module._nc_player_alive());
+    const tiltLeft = await leanFor(-6, 250);
+    tiltX.push(await page.evaluate(() => Module._nc_tilt_x()));
+    const aliveLeft = await page.evaluate(() => Module._nc_player_alive());
     await orient(0);
-    log.push(`deviceorientation gamma +15 moved the granny ${tiltRight.toFixed(2)}, -15 ${tiltLeft.toFixed(2)}`);
-    if (!(tiltRight > 0.2) || !(tiltLeft < -0.2))
-      throw new Error(`deviceorientation gamma +15 / -15 moved the granny by ${tiltRight} / ${tiltLeft}`);
+    log.push(`deviceorientation gamma +6 read as tilt ${tiltX[0].toFixed(3)} g and moved the granny ` +
+             `${tiltRight.toFixed(2)}, -6 ${tiltX[1].toFixed(3)} g and ${tiltLeft.toFixed(2)}` +
+             (aliveLeft ? '' : ' (she fell meanwhile)'));
+    if (!(tiltX[0] > 0.05) || !(tiltX[1] < -0.05))
+      throw new Error(`deviceorientation gamma +6 / -6 read as tilt ${tiltX[0]} / ${tiltX[1]} g`);
+    if ((aliveRight && !(tiltRight > 0.15)) || (aliveLeft && !(tiltLeft < -0.15)))
+      throw new Error(`deviceorientation gamma +6 / -6 moved the granny by ${tiltRight} / ${tiltLeft}`);
 
     step('a few seconds of play: tilt and keys');
     await page.screenshot({ path: path.join(out, 'run.png') });
@@ -316,63 +405,132 @@ async function test(base) {
     if (!before || !before.SCORE_PREFIX || before.SCORE_PREFIX.int !== best || !(best > 0))
       throw new Error(`the run's best score ${best} is not in the save folder: ${JSON.stringify(before)}`);
 
+    step('two tabs: the second waits for the first and starts with what it stored');
+    // Tab B opened while tab A plays its run: it shows that the game is open elsewhere.
+    const tabB = await context.newPage();
+    watch(tabB, log, errors);
+    await tabB.goto(base);
+    await tabB.waitForFunction(() => /another tab/.test(document.getElementById('status').textContent), null, { timeout: 15000 })
+      .catch(() => { throw new Error('a second tab does not say that the game is open in another'); });
+    await tabB.screenshot({ path: path.join(out, 'two-tabs.png') });
+    await waitForSavesCopied(page);
+    const lastInA = await savedValues(page);
+    const waited = waitForLine(tabB, /first frame drawn/, 60000);
+    await page.close();
+    await waited.catch(() => { throw new Error('the second tab did not start when the first was closed'); });
+    // Every value A stored is in B as A left it (B may have added its own first reads).
+    const inB = await savedValues(tabB);
+    const lost = Object.keys(lastInA).filter((k) => !inB || JSON.stringify(inB[k]) !== JSON.stringify(lastInA[k]));
+    if (lost.length)
+      throw new Error(`tab B started without what tab A stored (${lost.join(', ')}): ${JSON.stringify(inB)} against ${JSON.stringify(lastInA)}`);
+    log.push(`tab B started with tab A's best score ${best} and ${lastInA.Silver ? lastInA.Silver.int : 0} coins`);
+
     step('after a reload the best score is still there');
-    await page.goto(base);
-    await waitForLine(page, /first frame drawn/, 30000);
-    const after = await savedValues(page);
+    await tabB.reload();
+    await waitForLine(tabB, /first frame drawn/, 30000);
+    const after = await savedValues(tabB);
     if (!after || !after.SCORE_PREFIX || after.SCORE_PREFIX.int !== best)
       throw new Error(`after a reload the saved best score is ${JSON.stringify(after && after.SCORE_PREFIX)}, not ${best}`);
-    await page.waitForTimeout(500);
-    await page.screenshot({ path: path.join(out, 'home-after-reload.png') });
+    await tabB.waitForTimeout(500);
+    await tabB.screenshot({ path: path.join(out, 'home-after-reload.png') });
     log.push(`best score ${best} kept across the reload`);
+
+    step('offline: the page starts and plays from the cache');
+    const first = await pageVersion(tabB);
+    await tabB.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller, null, { timeout: 30000 })
+      .catch(() => { throw new Error('no service worker controls the page'); });
+    await context.setOffline(true);
+    await tabB.reload();
+    await waitForLine(tabB, /first frame drawn/, 30000).catch(() => {
+      throw new Error('offline, the reloaded page did not start');
+    });
+    const offlineRun = waitForLine(tabB, /scene Game loaded/, 10000);
+    await tabB.touchscreen.tap(PLAY.x, PLAY.y);
+    await offlineRun.catch(() => { throw new Error('offline, a tap on Play started no run'); });
+    const t0 = await gameSeconds(tabB);
+    await tabB.waitForTimeout(1500);
+    if (!((await gameSeconds(tabB)) > t0 + 0.5)) throw new Error('offline, the run does not go on');
+    await tabB.screenshot({ path: path.join(out, 'offline.png') });
+    await context.setOffline(false);
+
+    step('a second build replaces the first in the cache');
+    const second = serveSecondBuild(served, first);
+    await tabB.reload();
+    await waitForLine(tabB, /first frame drawn/, 30000);
+    // The new worker caches the whole build, then removes the old cache. (A navigation
+    // makes the browser look for a new worker too; asking at once makes it sooner.)
+    await tabB.evaluate(() => navigator.serviceWorker.ready.then((r) => r.update()));
+    let caches = {};
+    for (let waited = 0; waited < 60000; waited += 250) {
+      caches = await cachedFiles(tabB);
+      if (Object.keys(caches).join() === 'nanaclimb-' + second) break;
+      await tabB.waitForTimeout(250);
+    }
+    if (Object.keys(caches).join() !== 'nanaclimb-' + second)
+      throw new Error(`the caches after a second build: ${JSON.stringify(caches)}`);
+    const cached = caches['nanaclimb-' + second];
+    const stale = cached.filter((f) => /\?v=/.test(f) && !f.endsWith('?v=' + second));
+    if (stale.length || !cached.some((f) => f.endsWith('nanaclimb.wasm?v=' + second)))
+      throw new Error(`the second build's cache holds ${JSON.stringify(cached)}`);
+    await tabB.reload();
+    await waitForLine(tabB, /first frame drawn/, 30000);
+    if ((await pageVersion(tabB)) !== second) throw new Error('after the second build, the page is still the first');
+    log.push(`build ${first} replaced by ${second} in the cache`);
+    await checkHeaders(base, second);
   } finally {
     const cpu = treeCpuSeconds();
     if (cpu !== null) log.push(`CPU of the test and the browser: ${cpu.toFixed(1)} s (user + system)`);
     fs.writeFileSync(path.join(out, 'console.log'), log.join('\n') + '\n');
+    if (!errors.length) await fromFile(browser).catch((e) => { errors.push(e.message); });
     await browser.close();
+    server.close();
   }
   if (errors.length) throw new Error('errors in the browser console:\n  ' + errors.join('\n  '));
 }
 
-function percentile(values, q) {
-  const s = [...values].sort((a, b) => a - b);
-  return s[Math.min(s.length - 1, Math.floor(q * s.length))];
-}
-
-async function figures(base) {
-  const browser = await launch();
-  const firsts = [];
-  for (let i = 0; i < 5; i++) {
-    // A new context each time: nothing cached, nothing saved.
+async function figures() {
+  const server = await serve(site);
+  const base = server.base;
+  const browser = await launch(site);
+  try {
+    const firsts = [];
+    for (let i = 0; i < 5; i++) {
+      // A new context each time: nothing cached, nothing saved.
+      const context = await browser.newContext(PHONE);
+      const page = await context.newPage();
+      const line = waitForLine(page, /first frame drawn/, 30000);
+      await page.goto(base);
+      firsts.push(Number(/drawn (\d+) ms/.exec((await line).text())[1]));
+      await context.close();
+    }
+    console.log(`first frame after page load: ${firsts.join(', ')} ms; median ${percentile(firsts, 0.5)} ms`);
     const context = await browser.newContext(PHONE);
     const page = await context.newPage();
-    const line = waitForLine(page, /first frame drawn/, 30000);
-    await page.goto(base);
-    firsts.push(Number(/drawn (\d+) ms/.exec((await line).text())[1]));
-    await context.close();
+    const times = waitForLine(page, /^frame times over/, 120000);
+    await page.goto(base + '?autoplay&seed=7&seconds=60');
+    console.log((await times).text());
+    await page.screenshot({ path: path.join(out, 'autoplay-60s.png') });
+  } finally {
+    await browser.close();
+    server.close();
   }
-  console.log(`first frame after page load: ${firsts.join(', ')} ms; median ${percentile(firsts, 0.5)} ms`);
-  const context = await browser.newContext(PHONE);
-  const page = await context.newPage();
-  const times = waitForLine(page, /^frame times over/, 120000);
-  await page.goto(base + '?autoplay&seed=7&seconds=60');
-  console.log((await times).text());
-  await page.screenshot({ path: path.join(out, 'autoplay-60s.png') });
-  await browser.close();
 }
 
 (async () => {
   fs.mkdirSync(out, { recursive: true });
-  const server = await serve();
-  const base = `http://127.0.0.1:${server.address().port}/`;
   try {
-    if (measure) await figures(base);
-    else await test(base);
-    if (!measure) console.log(`browser test passed; screenshots and console log in ${out}`);
+    if (measure) {
+      await figures();
+    } else {
+      // A copy of the site is served, so that the test can put a second build in its place.
+      const served = path.join(out, 'served');
+      fs.rmSync(served, { recursive: true, force: true });
+      fs.cpSync(site, served, { recursive: true });
+      await test(served);
+      console.log(`browser test passed; screenshots and console log in ${out}`);
+    }
   } catch (e) {
     console.error(`browser test failed: ${e.message}\n(console log and screenshots in ${out})`);
     process.exitCode = 1;
-  } finally {
-    server.close();
   }
 })();
