@@ -180,7 +180,8 @@ void FirstRunHints::DrawOverlay(platform::Renderer2D& r) {
   feedback::DangerViewRects(dangers_, 8 * ui);
   if (steer) {
     const float cw = 340 * ui, ch = 170 * ui;
-    for (const float at : {0.58f, 0.36f}) {
+    // Above her bounce (she keeps to the lower third of the view), clear of the read-outs.
+    for (const float at : {0.34f, 0.5f}) {
       const RectF card{(w - cw) * 0.5f, h * at - ch * 0.5f, cw, ch};
       if (feedback::OverlapsAny(card, dangers_)) continue;
       r.FillRoundedRect(card, 24 * ui, kCard);
