@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -31,6 +32,9 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/render/display.h"
+#include "platform/render/screen.h"
+#include "platform/replay/replay_listeners.h"
+#include "platform/replay/replay_record.h"
 #include "platform/render/pad_haptics.h"
 #include "platform/render/raster_store.h"
 #include "platform/render/svg_cache.h"
@@ -74,6 +78,57 @@ class TraceUpdateEnd final : public platform::FrameListener {
   platform::Engine& engine_;
   app::StartupTrace& trace_;
   bool done_ = false;
+};
+
+// The kept runs in the data folder: the last one and the one of the best score.
+constexpr const char* kLastRunFile = "last-run.ncreplay";
+constexpr const char* kBestRunFile = "best-run.ncreplay";
+
+// A window's measured frame duration, rounded to a tenth of a millisecond, so that a
+// record keeps a few durations that pack well instead of a new float each frame (a
+// difference of at most 50 microseconds a frame, far below what a player can notice).
+float RoundedFrameDuration(float measured) {
+  return std::round(measured * 1e4f) / 1e4f;
+}
+
+// Keeps the runs of a launch that is not a replay in the data folder (replay_record.h).
+class RunKeeper {
+ public:
+  RunKeeper(platform::Engine& engine, std::filesystem::path folder, platform::ReplayRecord header)
+      : folder_(std::move(folder)), recorder_(engine, std::move(header)) {
+    std::string error;
+    const std::filesystem::path best = folder_ / kBestRunFile;
+    std::error_code ec;
+    if (!std::filesystem::exists(best, ec)) return;
+    if (std::optional<platform::ReplayRecord> r = platform::ReadReplayFile(best, &error)) {
+      bestScore_ = r->score;
+      return;
+    }
+    // Not lost: a record this version cannot read (a newer game's) is moved aside.
+    const std::filesystem::path aside = best.string() + ".unreadable";
+    std::filesystem::rename(best, aside, ec);
+    Log::Error(error + "; moved to " + aside.string());
+  }
+  // The run with this summary ended (or was cut short): the launch so far is the last run,
+  // and the best one when its score beats the kept best.
+  void Keep(const scenes::RunSummary& run) {
+    platform::ReplayRecord r = recorder_.Record();
+    r.score = run.score;
+    r.summary = scenes::FormatRunSummary(run);
+    std::string error;
+    if (!platform::WriteReplayFile(folder_ / kLastRunFile, r, &error)) Log::Error(error);
+    if (bestScore_ && run.score <= *bestScore_) return;
+    if (platform::WriteReplayFile(folder_ / kBestRunFile, r, &error)) {
+      bestScore_ = run.score;
+    } else {
+      Log::Error(error);
+    }
+  }
+
+ private:
+  std::filesystem::path folder_;
+  platform::ReplayRecorder recorder_;
+  std::optional<int32_t> bestScore_;
 };
 
 std::filesystem::path DataDir(const app::Options& o) {
@@ -130,6 +185,27 @@ int main(int argc, char** argv) {
   }
   Log::SetVerbose(opt.verbose);
   if (!opt.logFile.empty() && !Log::SetFile(opt.logFile)) return 2;
+  // A replay is read and checked whole before anything starts: a bad record is refused,
+  // never half-played. Its seeds are put in place before the first source is made.
+  std::optional<platform::ReplayRecord> replay;
+  if (!opt.replay.empty()) {
+    std::string error;
+    replay = platform::ReadReplayFile(opt.replay, &error);
+    if (!replay) {
+      std::fprintf(stderr, "nanaclimb: --replay %s\n", error.c_str());
+      return 2;
+    }
+    opt.seed = replay->seed;
+    if (!replay->seed) platform::SeedPolicy::ReplayClockDraws(replay->clockDraws);
+    opt.theme = replay->theme;
+    opt.scene = replay->scene;
+    opt.adsMode = replay->adsMode;
+    opt.width = replay->width;
+    opt.height = replay->height;
+    opt.autoplay = replay->autopilot;
+    opt.noShop = !replay->autopilotShops;
+    opt.runs = replay->runs;
+  }
   if (opt.seed) platform::SeedPolicy::Fix(*opt.seed);
 
   scenes::RegisterSceneComponents();
@@ -164,10 +240,13 @@ int main(int argc, char** argv) {
   // other's. A second window is refused (a player who launched twice is told, and the
   // first copy's progress is safe); a second headless run (a tool, a measurement) plays on
   // a copy of the folder's settings in memory and writes nothing there.
-  const platform::DataFolderLock folderLock(dataDir);
-  const bool folderInUse = folderLock.GetState() == platform::DataFolderLock::State::kInUse;
+  // A replay plays on its record's settings in memory and touches nothing there.
+  std::optional<platform::DataFolderLock> folderLock;
+  if (!replay) folderLock.emplace(dataDir);
+  const bool folderInUse =
+      folderLock && folderLock->GetState() == platform::DataFolderLock::State::kInUse;
   if (folderInUse && !opt.headless) {
-    Log::Error(folderLock.Error() +
+    Log::Error(folderLock->Error() +
                "; close it first, or give this copy a folder of its own with --data-dir");
     const std::string text = "Nana Climb is already running with this save folder:\n" +
                              dataDir.string() + "\n\nClose the other copy first.";
@@ -176,14 +255,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (folderInUse) {
-    Log::Error(folderLock.Error() +
+    Log::Error(folderLock->Error() +
                "; this headless run plays on its settings in memory and saves nothing there");
-  } else if (!folderLock.Held()) {
-    Log::Info(folderLock.Error() + "; going on without it");
+  } else if (folderLock && !folderLock->Held()) {
+    Log::Info(folderLock->Error() + "; going on without it");
   }
   // Art rasterised once is kept in the data folder, so the next launch shows its first
   // screen without rasterising it again.
-  if (!folderInUse) platform::SetRasterStoreFolder((dataDir / "raster-cache").string());
+  if (folderLock && !folderInUse) platform::SetRasterStoreFolder((dataDir / "raster-cache").string());
 
   // Window first: without a display the run turns headless.
   std::string error;
@@ -222,7 +301,9 @@ int main(int argc, char** argv) {
 
   std::optional<platform::FileStore> fileStore;
   std::optional<platform::MemoryStore> copyStore;
-  if (folderInUse) {
+  if (replay) {
+    platform::Store::SetCurrent(&copyStore.emplace(replay->settings));
+  } else if (folderInUse) {
     std::string problem;
     copyStore.emplace(platform::FileStore::ReadValues(dataDir, &problem));
     if (!problem.empty()) Log::Error(problem);
@@ -320,17 +401,39 @@ int main(int argc, char** argv) {
     autopilot = std::make_unique<scenes::Autopilot>(engine);
     autopilot->SetShopping(!opt.noShop);
   }
+  // Added after every source of input (the Display's pump, the autopilot): the recorder
+  // keeps, and the player puts back, what they fed.
+  std::optional<platform::ReplayPlayer> player;
+  if (replay) player.emplace(engine, *replay);
+  std::optional<RunKeeper> keeper;
+  if (!replay && !folderInUse) {
+    platform::ReplayRecord header;
+    header.seed = opt.seed;
+    header.scene = scene;
+    header.theme = opt.theme;
+    header.adsMode = adsMode;
+    header.width = platform::Screen::WindowWidth() > 0 ? platform::Screen::WindowWidth() : opt.width;
+    header.height = platform::Screen::WindowHeight() > 0 ? platform::Screen::WindowHeight() : opt.height;
+    header.settings = fileStore->Values();
+    header.autopilot = opt.autoplay;
+    header.autopilotShops = !opt.noShop;
+    header.limitRestarts = opt.headless || opt.runs.has_value();
+    header.runs = opt.runs.value_or(1);
+    keeper.emplace(engine, dataDir, std::move(header));
+  }
   scenes::RunMonitor monitor(engine, opt.seed);
   // Prints each run's summary line as the run ends; true once the wanted runs are done.
   size_t printed = 0;
   const size_t wantedRuns = opt.runs ? *opt.runs : 1;
+  const bool limitRestarts = replay ? replay->limitRestarts : opt.headless || opt.runs.has_value();
   auto reportRuns = [&]() {
     const auto& done = monitor.Finished();
     for (; printed < done.size(); ++printed) {
       std::printf("%s\n", scenes::FormatRunSummary(done[printed]).c_str());
       std::fflush(stdout);
+      if (keeper) keeper->Keep(done[printed]);
     }
-    if (autopilot && (opt.headless || opt.runs))
+    if (autopilot && limitRestarts)
       autopilot->SetRestartAllowed(done.size() < wantedRuns);
     return done.size() >= wantedRuns;
   };
@@ -340,9 +443,11 @@ int main(int argc, char** argv) {
     const double seconds = opt.seconds    ? *opt.seconds
                            : opt.autoplay ? kAutoplayCapSeconds
                                           : kDefaultHeadlessSeconds;
-    const uint64_t frames = opt.frames ? *opt.frames : static_cast<uint64_t>(seconds * 60.0 + 0.5);
+    const uint64_t frames = replay        ? replay->frames.size()
+                            : opt.frames ? *opt.frames
+                                         : static_cast<uint64_t>(seconds * 60.0 + 0.5);
     for (uint64_t i = 0; i < frames && !platform::QuitRequested(); ++i) {
-      engine.Frame();
+      engine.Frame(player ? player->NextDuration() : -1.0f);
       traceFirstFrame();
       audio.Update();
       // Nobody can mend a broken scene in a headless run; the autopilot would ask for it
@@ -353,13 +458,20 @@ int main(int argc, char** argv) {
   } else {
     app::FramePacer pacer({display->RefreshRate(), opt.fps.value_or(0), display->PresentsWithVsync()});
     bool sceneBroke = false;
-    app::WindowLoop loop(engine, *display, pacer, {opt.frames, opt.seconds}, [&] {
+    const app::WindowLoop::Bounds bounds{
+        replay ? std::optional<uint64_t>(replay->frames.size()) : opt.frames, opt.seconds};
+    app::WindowLoop loop(engine, *display, pacer, bounds, [&] {
       traceFirstFrame();
       audio.Update();
       sceneBroke = autopilot && engine.FailedSceneLoads() > 0;
       reportRuns();
       return !sceneBroke;
     });
+    if (player) {
+      loop.SetFrameDuration([&](float) { return player->NextDuration(); });
+    } else {
+      loop.SetFrameDuration(RoundedFrameDuration);
+    }
     loop.Run();
     if (sceneBroke) return 1;
     Log::Info("frames drawn " + std::to_string(display->DrawnFrames()) + ", left out unchanged " +
@@ -377,6 +489,15 @@ int main(int argc, char** argv) {
     runs.push_back(monitor.Current());
     std::printf("%s\n", scenes::FormatRunSummary(runs.back()).c_str());
     std::fflush(stdout);
+    if (keeper) keeper->Keep(runs.back());
+  }
+  // A replay that went otherwise than its record (a record of another build of the game,
+  // whose play differs) says so instead of passing for the recorded run.
+  if (replay && !replay->summary.empty() &&
+      (runs.empty() || scenes::FormatRunSummary(runs.back()) != replay->summary)) {
+    Log::Error("the replay of " + opt.replay + " did not end as the recorded run did: " +
+               replay->summary);
+    return 1;
   }
   if (!opt.summaryJson.empty() && runs.empty()) {
     Log::Error("no run took place (the game scene never started), so there is no summary for " +

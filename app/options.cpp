@@ -76,6 +76,7 @@ std::string UsageText() {
          "                 [--trace-startup] [--verbose]\n"
          "                 [--fps N]   (a window's frames a second at most, 10 to 1000;\n"
          "                              by default the display's refresh rate)\n"
+         "       nanaclimb --replay FILE [--headless] [--screenshot FILE.png] [--log FILE]\n"
          "       nanaclimb --version | --help\n";
 }
 
@@ -92,7 +93,9 @@ std::string HelpText(const std::string& assetsDir) {
          "  --headless       no window, no sound, 1/60 s frames as fast as the CPU allows\n"
          "  --autoplay       the autopilot plays; each run ends with a summary line\n"
          "  --data-dir DIR   the folder of settings.json (the saves) instead of the player's\n"
-         "  --verbose        the game's own diagnostic lines too\n";
+         "  --verbose        the game's own diagnostic lines too\n"
+         "  --replay FILE    plays a kept run again (last-run.ncreplay and best-run.ncreplay\n"
+         "                   in the data folder), with its own seed, settings and input\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -211,6 +214,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         return fail("--fps: '" + Printable(v) + "' is not a whole number of frames a second from " +
                     std::to_string(kMinFps) + " to " + std::to_string(kMaxFps));
       o.fps = n;
+    } else if (a == "--replay") {
+      if (!next(o.replay) || o.replay.empty()) return needValue("a replay file");
     } else if (a == "--summary-json") {
       if (!next(o.summaryJson) || o.summaryJson.empty()) return needValue("a file name");
     } else if (a == "--ads") {
@@ -233,6 +238,24 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
   }
   if (o.frames && o.seconds) return fail("give either --frames or --seconds, not both");
+  if (!o.replay.empty()) {
+    // A replay plays what its record holds; anything that would change the run is refused
+    // rather than quietly ignored.
+    std::string clash;
+    auto also = [&](bool given, const char* name) {
+      if (given) clash += (clash.empty() ? "" : ", ") + std::string(name);
+    };
+    also(o.autoplay, "--autoplay");
+    also(o.seed.has_value(), "--seed");
+    also(!o.theme.empty(), "--theme");
+    also(!o.scene.empty(), "--scene");
+    also(!o.adsMode.empty(), "--ads");
+    also(o.runs.has_value(), "--runs");
+    also(o.frames || o.seconds, "--frames / --seconds");
+    if (!clash.empty())
+      return fail("--replay plays the record's own seed, settings, input and length; it takes no " +
+                  clash);
+  }
   if (o.runs && !o.autoplay) return fail("--runs needs --autoplay (only the autopilot restarts)");
   if (!rendererGivenAs.empty() && o.headless)
     return fail(rendererGivenAs + " chooses a window's renderer; a --headless run always draws "

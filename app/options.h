@@ -7,6 +7,7 @@
 //             [--size WxH] [--renderer gl|software|auto] [--summary-json FILE] [--runs K]
 //             [--theme NAME] [--trace-startup] [--verbose]
 //             [--fps N]
+//   nanaclimb --replay FILE [--headless] [--screenshot FILE.png] [--log FILE] ...
 //   nanaclimb --version | --help
 //
 // Without --headless the game opens a window; where there is no display it says so and
@@ -31,6 +32,13 @@
 // "auto" (the default) the GPU's unless its driver is a software rasteriser and SDL's
 // software renderer costs less per frame there (platform/render/renderer_choice.h).
 // --software is --renderer software. Headless runs always draw with the software renderer.
+// --replay FILE plays a kept run again, in a window or headless, from the record's seed,
+// settings and input, and prints the summary lines the recorded launch printed; options
+// that would change the run (--seed, --theme, --autoplay ...) are refused with it. A record
+// of another version or a damaged one is refused (exit 2) with the file and the fault.
+// Every launch that is not a replay keeps its runs in the data folder: last-run.ncreplay
+// (the launch up to the end of its last run) and best-run.ncreplay (the one of the best
+// score), unless another copy holds the folder.
 
 #include <cstdint>
 #include <optional>
@@ -54,6 +62,7 @@ struct Options {
   std::string assetsDir;
   std::string logFile;
   std::string summaryJson;
+  std::string replay;  // --replay: a record to play (platform/replay/replay_record.h)
   std::optional<uint32_t> runs;
   std::string adsMode;  // empty: finish when headless, the real flow otherwise
   int width = 540;

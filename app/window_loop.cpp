@@ -29,7 +29,8 @@ double WindowLoop::Seconds(Clock::time_point t) const {
 bool WindowLoop::RunFrame() {
   if (platform::QuitRequested()) return false;
   const Clock::time_point start = Clock::now();
-  const float dt = std::min(0.1f, std::chrono::duration<float>(start - lastStart_).count());
+  float dt = std::min(0.1f, std::chrono::duration<float>(start - lastStart_).count());
+  if (frameDuration_) dt = frameDuration_(dt);
   lastStart_ = start;
   pacer_.SetRefreshRate(display_.RefreshRate());
   const uint64_t shownBefore = display_.DrawnFrames();

@@ -44,6 +44,9 @@ class WindowLoop {
   void Run();
 
   uint64_t Frames() const { return frames_; }
+  // The duration each frame is run with, from the measured one (capped at 0.1 s); by
+  // default the measured one itself.
+  void SetFrameDuration(std::function<float(float measured)> f) { frameDuration_ = std::move(f); }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -54,6 +57,7 @@ class WindowLoop {
   FramePacer& pacer_;
   Bounds bounds_;
   std::function<bool()> afterFrame_;
+  std::function<float(float)> frameDuration_;
   Clock::time_point origin_;
   Clock::time_point lastStart_;
   double due_ = 0;        // when the next frame may start (Seconds)

@@ -106,6 +106,52 @@ void Input::BeginFrame(float dt) {
   acceleration_ = {emulatedTilt_, 0, -1};
 }
 
+InputFrame Input::Capture() const {
+  InputFrame f;
+  for (size_t i = 0; i < held_.size(); ++i) {
+    const auto bit = static_cast<uint16_t>(1u << i);
+    if (held_[i]) f.held |= bit;
+    if (pressed_[i]) f.pressed |= bit;
+    if (released_[i]) f.released |= bit;
+  }
+  f.pointer = pointer_;
+  f.pointerHeld = pointerHeld_;
+  f.pointerPressed = pointerPressed_;
+  f.pointerReleased = pointerReleased_;
+  f.hasSensor = hasSensor_;
+  f.scripted = scripted_.has_value();
+  f.padTilt = padTilt_;
+  f.touchSteering = touchSteering_;
+  if (f.AccelerationKept()) f.acceleration = acceleration_;
+  if (f.hasSensor) f.sensorReading = sensorReading_;
+  f.fingers = fingers_;
+  return f;
+}
+
+void Input::Restore(const InputFrame& f) {
+  static_assert(static_cast<size_t>(Key::Count) <= 16, "InputFrame keeps keys in 16 bits");
+  for (size_t i = 0; i < held_.size(); ++i) {
+    held_[i] = (f.held >> i) & 1u;
+    pressed_[i] = (f.pressed >> i) & 1u;
+    released_[i] = (f.released >> i) & 1u;
+  }
+  pointer_ = f.pointer;
+  pointerHeld_ = f.pointerHeld;
+  pointerPressed_ = f.pointerPressed;
+  pointerReleased_ = f.pointerReleased;
+  hasSensor_ = f.hasSensor;
+  if (f.scripted) {
+    scripted_ = f.acceleration;
+  } else {
+    scripted_.reset();
+  }
+  if (f.AccelerationKept()) acceleration_ = f.acceleration;
+  padTilt_ = f.padTilt;
+  touchSteering_ = f.touchSteering;
+  if (f.hasSensor) sensorReading_ = f.sensorReading;
+  fingers_ = f.fingers;
+}
+
 void ScriptedInput::Apply(uint64_t frame, Input& input) {
   auto it = steps_.find(frame);
   if (it == steps_.end()) return;

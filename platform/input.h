@@ -32,6 +32,8 @@ std::optional<Key> KeyFromName(std::string_view name);
 // lowered). For browsers that tell the orientation but no acceleration with gravity.
 Vec3 GravityFromOrientation(float betaDegrees, float gammaDegrees);
 
+struct InputFrame;
+
 class Input {
  public:
   // --- reading (game code) ---
@@ -77,6 +79,7 @@ class Input {
     Side side = Side::Left;
     bool fresh = true;     // went down since the latest BeginFrame
     bool claimed = false;  // went down on a UI control
+    bool operator==(const Finger&) const = default;
   };
   // On: fingers steer, and a motion sensor's readings do not tilt (the keys and the pad
   // tilt the virtual phone, as where there is no sensor). Off: fingers do not steer.
@@ -103,6 +106,13 @@ class Input {
   // Game pad stick x in [-1, 1]; drives the emulated tilt like the arrow keys.
   void SetPadTilt(float x) { padTilt_ = x; }
   void ReleaseAll();
+
+  // --- recording and playing back a run ---
+  // The state fed since BeginFrame, for a record (call after every source has fed it).
+  InputFrame Capture() const;
+  // Puts back what Capture gave, over whatever the sources fed this frame, so that the
+  // game reads exactly what it read when the frame was recorded.
+  void Restore(const InputFrame& frame);
 
   // --- engine ---
   // Clears the per-frame edges and advances the emulated tilt by `unscaledDt`.
@@ -134,6 +144,25 @@ class Input {
   bool pointerHeld_ = false, pointerPressed_ = false, pointerReleased_ = false;
   bool touchSteering_ = false;
   std::vector<Finger> fingers_;
+};
+
+// What the sources fed into the input in one frame, as the game reads it: a record of a
+// run keeps one per frame (platform/replay) and plays it back with Input::Restore. Keys are
+// bit masks by Key; the acceleration is only kept while a sensor or a script sets it (the
+// virtual phone's tilt follows from the keys, the pad and touch steering, frame by frame).
+struct InputFrame {
+  uint16_t held = 0, pressed = 0, released = 0;
+  Vec2 pointer{-1, -1};
+  bool pointerHeld = false, pointerPressed = false, pointerReleased = false;
+  bool hasSensor = false, scripted = false;
+  // Meaningful when AccelerationKept(): a script or the sensor set it, not the emulation.
+  Vec3 acceleration{0, 0, -1};
+  float padTilt = 0;
+  bool touchSteering = false;
+  Vec3 sensorReading{0, 0, -1};  // meaningful when hasSensor
+  std::vector<Input::Finger> fingers;
+  bool AccelerationKept() const { return scripted || (hasSensor && !touchSteering); }
+  bool operator==(const InputFrame&) const = default;
 };
 
 // A timeline of input changes keyed by frame number, applied by the engine at the start

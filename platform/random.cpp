@@ -1,6 +1,8 @@
 #include "platform/random.h"
 
 #include <chrono>
+#include <deque>
+#include <map>
 #include <cmath>
 
 namespace platform {
@@ -15,6 +17,8 @@ double Unit53(std::mt19937& g) {
 struct SeedState {
   bool fixed = false;
   uint32_t seed = 0;
+  std::vector<SeedPolicy::ClockDraw> clockDraws;
+  std::map<uint32_t, std::deque<uint32_t>> replay;  // by salt
 };
 SeedState& Seeds() {
   static SeedState s;
@@ -56,7 +60,8 @@ double GameRandom::NextDouble() {
 }
 
 void SeedPolicy::Fix(uint32_t seed) {
-  Seeds() = {true, seed};
+  Seeds().fixed = true;
+  Seeds().seed = seed;
 }
 void SeedPolicy::Release() {
   Seeds().fixed = false;
@@ -65,9 +70,26 @@ bool SeedPolicy::IsFixed() {
   return Seeds().fixed;
 }
 uint32_t SeedPolicy::Next(uint32_t salt) {
-  const SeedState& s = Seeds();
-  if (!s.fixed) return ClockSeed() ^ (salt * 2654435761u);
-  return s.seed + salt * 2654435761u;
+  SeedState& s = Seeds();
+  if (s.fixed) return s.seed + salt * 2654435761u;
+  uint32_t drawn = 0;
+  if (auto it = s.replay.find(salt); it != s.replay.end() && !it->second.empty()) {
+    drawn = it->second.front();
+    it->second.pop_front();
+  } else {
+    drawn = ClockSeed() ^ (salt * 2654435761u);
+  }
+  s.clockDraws.push_back({salt, drawn});
+  return drawn;
+}
+const std::vector<SeedPolicy::ClockDraw>& SeedPolicy::ClockDraws() {
+  return Seeds().clockDraws;
+}
+void SeedPolicy::ReplayClockDraws(const std::vector<ClockDraw>& draws) {
+  SeedState& s = Seeds();
+  s.replay.clear();
+  for (const ClockDraw& d : draws) s.replay[d.salt].push_back(d.seed);
+  s.clockDraws.clear();
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "platform/math.h"
 
@@ -52,6 +53,19 @@ struct SeedPolicy {
   // The fixed seed plus `salt`, so that independent sources do not mirror each other;
   // the clock when not fixed.
   static uint32_t Next(uint32_t salt);
+
+  // Every seed Next() has drawn from the clock, in order, with the salt it was asked
+  // with, so that a record of the run can keep them as drawn.
+  struct ClockDraw {
+    uint32_t salt = 0;
+    uint32_t seed = 0;
+    bool operator==(const ClockDraw&) const = default;
+  };
+  static const std::vector<ClockDraw>& ClockDraws();
+  // A replay: Next(salt) hands back the seeds drawn with that salt, in their order,
+  // instead of drawing from the clock (the clock again once they are used up). Keyed by
+  // salt, so a source the replay does not make (the autopilot's) shifts no other.
+  static void ReplayClockDraws(const std::vector<ClockDraw>& draws);
 };
 
 }  // namespace platform

@@ -72,6 +72,8 @@ class FileStore final : public Store {
   static StoredValues ReadValues(const std::filesystem::path& folder, std::string* error);
 
   const std::filesystem::path& FilePath() const { return file_; }
+  // Every value as the game reads it now.
+  const StoredValues& Values() const { return memory_.Values(); }
   // True while the values in memory are newer than the file (the last write failed, or a
   // batch is still open).
   bool HasUnsavedChanges() const { return unsaved_ || batched_; }

@@ -1,0 +1,70 @@
+#pragma once
+// A replay record: everything a launch of the game needs to be played again identically,
+// from its first frame to the end of the run it was kept for.
+//
+// What shapes play is kept as it was when the launch began: the seed (--seed) or, for a
+// launch seeded from the clock, every seed drawn with its salt; the start scene, the
+// --theme of the launch, the ads mode, the view's size; and every stored setting (the
+// granny and theme in use, the sensitivity, the coins and the best score among them).
+// Whether the autopilot played, and how. Per frame: its duration (bit for bit) and the input the game read (platform::InputFrame:
+// keys, pointer and touch, sensor tilt, pad).
+//
+// The file (extension .ncreplay): "NCREPLAY", a 32-bit format version, the length of the
+// payload unpacked, a CRC-32 of the packed payload, then the payload packed with zlib. The
+// payload keeps each per-frame field as a column of runs (a count and the value), so the
+// unchanged frames of a run cost almost nothing. Reading checks everything (the name, the
+// version, the checksum, every length and value) and refuses a record of another version or
+// a damaged one whole, with a message naming the file and the fault: a record is never
+// half-played. All numbers are little-endian.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/random.h"
+#include "platform/store/memory_store.h"
+
+namespace platform {
+
+struct ReplayRecord {
+  static constexpr uint32_t kVersion = 1;
+  static constexpr const char* kExtension = ".ncreplay";
+
+  std::optional<uint32_t> seed;                  // --seed; none: the clock's draws below
+  std::vector<SeedPolicy::ClockDraw> clockDraws;  // as drawn, in order
+  std::string scene;    // the launch's start scene
+  std::string theme;    // --theme of the launch; empty: the shop's choice
+  std::string adsMode;  // --ads
+  int width = 540, height = 960;  // the view in pixels
+  // The autopilot played (--autoplay): it presses the menus' buttons itself, past the
+  // input, so a replay makes it again for those presses (its keys are the record's).
+  bool autopilot = false;
+  bool autopilotShops = true;     // not --no-shop
+  bool limitRestarts = false;     // it restarts only until `runs` runs have ended
+  uint32_t runs = 1;
+  StoredValues settings;          // the stored settings as the launch began
+  // The run the record was kept for (the launch's last): its score and summary line.
+  int32_t score = 0;
+  std::string summary;
+  std::vector<float> durations;     // one per frame
+  std::vector<InputFrame> frames;   // one per frame
+  bool operator==(const ReplayRecord&) const = default;
+};
+
+// The file's bytes.
+std::string EncodeReplay(const ReplayRecord& record);
+// The record in `bytes`, or nullopt with `error` saying what is wrong (not a replay record,
+// another version, damaged: which check failed).
+std::optional<ReplayRecord> DecodeReplay(const std::string& bytes, std::string* error);
+
+// Reads and checks a record file; `error` names the file and the fault.
+std::optional<ReplayRecord> ReadReplayFile(const std::filesystem::path& file, std::string* error);
+// Writes a record file atomically (a temp file, fsync, rename, the folder's fsync): a crash
+// leaves the old file or the new one, never half of one. False with `error` naming the
+// file and the failed step.
+bool WriteReplayFile(const std::filesystem::path& file, const ReplayRecord& record,
+                     std::string* error);
+
+}  // namespace platform

@@ -1,0 +1,163 @@
+// A kept run played again by the game binary: the same summary lines, the same end, for
+// runs seeded and from the clock, several themes and grannies, restarts among them; and a
+// record that is damaged, foreign or asked to change is refused before anything plays.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+struct Launch {
+  int exitCode = -1;
+  std::string output;
+};
+
+// stdout only unless `withErrors`.
+Launch RunGame(const std::string& args, bool withErrors = false) {
+  const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " NC_TEST_BINARY_DIR
+                              "/nanaclimb " +
+                              args + (withErrors ? " 2>&1" : " 2>/dev/null");
+  Launch l;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return l;
+  std::array<char, 4096> buf;
+  size_t n = 0;
+  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) l.output.append(buf.data(), n);
+  const int status = pclose(pipe);
+  l.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return l;
+}
+
+// The summary lines of a launch ("run: seed=..."), without the log's closing line.
+std::string SummaryLines(const std::string& output) {
+  std::istringstream in(output);
+  std::string line, lines;
+  while (std::getline(in, line))
+    if (line.rfind("run: seed=", 0) == 0) lines += line + "\n";
+  return lines;
+}
+
+class ReplayLaunchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(NC_TEST_BINARY_DIR) /
+           ("replay-test-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(data());
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path data() const { return dir_ / "data"; }
+  // A settings file with `granny` bought and in use.
+  void SelectGranny(const std::string& name, int id) {
+    std::ofstream(data() / "settings.json")
+        << "{\"version\": 1, \"values\": {\"ActivePlayerTypeId\": {\"int\": " << id
+        << "}, \"OPENED_PLAYER_PREFIX" << name << "\": {\"int\": 1}}}\n";
+  }
+  fs::path dir_;
+};
+
+struct ReplayCase {
+  const char* name;
+  const char* args;  // besides --headless --autoplay --data-dir
+  const char* granny;
+  int grannyId;
+};
+
+class ReplayOfARun : public ReplayLaunchTest, public ::testing::WithParamInterface<ReplayCase> {};
+
+TEST_P(ReplayOfARun, PrintsTheSummaryLinesOfTheRunItRecorded) {
+  const ReplayCase& c = GetParam();
+  SelectGranny(c.granny, c.grannyId);
+  const Launch run = RunGame(std::string("--headless --autoplay --no-shop --data-dir ") +
+                             data().string() + " " + c.args);
+  ASSERT_EQ(run.exitCode, 0);
+  const std::string lines = SummaryLines(run.output);
+  ASSERT_THAT(lines, HasSubstr(std::string("player=") + c.granny));
+  ASSERT_THAT(lines, HasSubstr("end=death"));
+  const fs::path last = data() / "last-run.ncreplay";
+  ASSERT_TRUE(fs::exists(last));
+  const Launch replay = RunGame("--headless --replay " + last.string());
+  EXPECT_EQ(replay.exitCode, 0);
+  EXPECT_EQ(SummaryLines(replay.output), lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SeedsThemesGrannies, ReplayOfARun,
+    ::testing::Values(ReplayCase{"Hospital", "--seed 3", "GrannyNurse", 5},
+                      ReplayCase{"Sky", "--seed 11 --theme Sky", "GrandmaDamn", 3},
+                      ReplayCase{"HalloweenRestarted", "--seed 7 --theme Halloween --runs 2",
+                                 "GrannyHalloween", 4},
+                      ReplayCase{"ClockSeeded", "--theme Game", "Military", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReplayLaunchTest, TheBestRunIsKeptBesideTheLast) {
+  ASSERT_EQ(RunGame("--headless --autoplay --seed 3 --runs 3 --data-dir " + data().string()).exitCode, 0);
+  const Launch best = RunGame("--headless --replay " + (data() / "best-run.ncreplay").string());
+  const Launch last = RunGame("--headless --replay " + (data() / "last-run.ncreplay").string());
+  ASSERT_EQ(best.exitCode, 0);
+  ASSERT_EQ(last.exitCode, 0);
+  // Both are the launch up to the end of a run: the last holds all three, the best the
+  // first of them up to the run of the best score.
+  const std::string all = SummaryLines(last.output), upToBest = SummaryLines(best.output);
+  EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 3);
+  ASSERT_FALSE(upToBest.empty());
+  EXPECT_EQ(all.rfind(upToBest, 0), 0u);
+}
+
+TEST_F(ReplayLaunchTest, ADamagedOrForeignRecordIsRefusedNamingFileAndFault) {
+  ASSERT_EQ(RunGame("--headless --autoplay --seed 5 --data-dir " + data().string()).exitCode, 0);
+  const fs::path good = data() / "last-run.ncreplay";
+  std::string bytes;
+  {
+    std::ifstream in(good, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(bytes.size(), 40u);
+  std::string damaged = bytes;
+  damaged[30] = static_cast<char>(damaged[30] ^ 0x10);
+  std::string newer = bytes;
+  newer[8] = 2;
+  const struct {
+    const char* file;
+    std::string contents;
+    const char* fault;
+  } cases[] = {
+      {"damaged.ncreplay", damaged, "damaged"},
+      {"cut.ncreplay", bytes.substr(0, bytes.size() / 2), "damaged"},
+      {"newer.ncreplay", newer, "format version 2"},
+      {"settings.ncreplay", "{\"version\": 1, \"values\": {}}\n", "not a replay record"},
+  };
+  for (const auto& c : cases) {
+    const fs::path file = dir_ / c.file;
+    std::ofstream(file, std::ios::binary) << c.contents;
+    const Launch l = RunGame("--headless --replay " + file.string(), true);
+    EXPECT_EQ(l.exitCode, 2) << c.file;
+    EXPECT_THAT(l.output, HasSubstr(file.string() + ": "));
+    EXPECT_THAT(l.output, HasSubstr(c.fault));
+    EXPECT_THAT(l.output, ::testing::Not(HasSubstr("run: seed="))) << c.file << " was played";
+  }
+  const Launch absent = RunGame("--headless --replay " + (dir_ / "none.ncreplay").string(), true);
+  EXPECT_EQ(absent.exitCode, 2);
+  EXPECT_THAT(absent.output, HasSubstr("none.ncreplay: no such file"));
+  const Launch changed = RunGame("--headless --seed 4 --replay " + good.string(), true);
+  EXPECT_EQ(changed.exitCode, 2);
+  EXPECT_THAT(changed.output, HasSubstr("it takes no --seed"));
+}
+
+}  // namespace
+}  // namespace app

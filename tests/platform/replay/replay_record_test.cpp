@@ -1,0 +1,145 @@
+// The replay record: what is written is read back exactly, and anything else (a damaged
+// record, a cut one, another version, another file) is refused with the fault named.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/input.h"
+#include "platform/replay/replay_record.h"
+
+namespace platform {
+namespace {
+
+using ::testing::HasSubstr;
+
+ReplayRecord Sample() {
+  ReplayRecord r;
+  r.clockDraws = {{1, 0xdeadbeefu}, {100, 7}, {100, 8}};
+  r.scene = "MainMenu";
+  r.theme = "Sky";
+  r.adsMode = "finish";
+  r.width = 720;
+  r.height = 1280;
+  r.autopilot = true;
+  r.autopilotShops = false;
+  r.limitRestarts = true;
+  r.runs = 2;
+  r.settings = {{"ActivePlayerTypeId", int32_t{3}}, {"Sensitivity", 0.125f}, {"Silver", int32_t{-4}}};
+  r.score = 118;
+  r.summary = "run: seed=clock score=118";
+  for (int i = 0; i < 600; ++i) {
+    InputFrame f;
+    if (i > 100 && i < 200) f.held = 1u << static_cast<int>(Key::A);
+    if (i == 101) f.pressed = f.held;
+    if (i == 200) f.released = 1u << static_cast<int>(Key::A);
+    if (i > 300) f.pointer = {12.5f + static_cast<float>(i), 900};
+    f.pointerHeld = i > 400 && i < 410;
+    if (i > 500) {
+      f.hasSensor = true;
+      f.acceleration = {0.01f * static_cast<float>(i % 7), 0, -1};
+    }
+    f.padTilt = i > 550 ? -0.75f : 0;
+    if (i > 520) {
+      f.sensorReading = {0.3f, -0.2f, -0.93f};
+      f.touchSteering = i > 560;
+      f.fingers.push_back({int64_t{1} << 40, {100.5f, 800}, Input::Side::Left, i == 521, i > 530});
+      if (i > 580) f.fingers.push_back({-3, {400, 700}, Input::Side::Right, false, false});
+    }
+    r.frames.push_back(f);
+    r.durations.push_back(i % 3 ? 1.0f / 60.0f : 0.0171f);
+  }
+  return r;
+}
+
+TEST(ReplayRecord, ReadsBackWhatWasWrittenBitForBit) {
+  ReplayRecord seeded = Sample();
+  seeded.seed = 42;
+  for (const ReplayRecord& r : {Sample(), seeded, ReplayRecord{}}) {
+    std::string error;
+    const std::optional<ReplayRecord> back = DecodeReplay(EncodeReplay(r), &error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(*back, r);
+  }
+}
+
+TEST(ReplayRecord, RefusesEveryDamagedOrCutCopy) {
+  const std::string bytes = EncodeReplay(Sample());
+  std::string error;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    std::string damaged = bytes;
+    damaged[i] = static_cast<char>(damaged[i] ^ 0x01);
+    EXPECT_FALSE(DecodeReplay(damaged, &error)) << "byte " << i;
+    EXPECT_FALSE(DecodeReplay(bytes.substr(0, i), &error)) << "cut at " << i;
+  }
+}
+
+TEST(ReplayRecord, NamesTheFault) {
+  const std::string bytes = EncodeReplay(Sample());
+  std::string newer = bytes;
+  newer[8] = 9;
+  std::string flipped = bytes;
+  flipped.back() = static_cast<char>(flipped.back() ^ 0x40);
+  const struct {
+    std::string bytes;
+    const char* fault;
+  } cases[] = {
+      {"{\"version\": 1}", "not a replay record"},
+      {bytes.substr(0, 12), "ends inside its header"},
+      {newer, "format version 9; this game plays version 1 only"},
+      {flipped, "checksum"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(DecodeReplay(c.bytes, &error));
+    EXPECT_THAT(error, HasSubstr(c.fault));
+  }
+}
+
+TEST(ReplayRecord, FilesAreWrittenWholeAndReadWithTheirNameInErrors) {
+  const std::filesystem::path dir =
+      std::filesystem::path(NC_TEST_BINARY_DIR) / "replay-record-test";
+  std::filesystem::remove_all(dir);
+  const std::filesystem::path file = dir / "kept" / "last-run.ncreplay";
+  std::string error;
+  ASSERT_TRUE(WriteReplayFile(file, Sample(), &error)) << error;
+  EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+  const std::optional<ReplayRecord> back = ReadReplayFile(file, &error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(*back, Sample());
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << "NCREPLAY";
+  EXPECT_FALSE(ReadReplayFile(file, &error));
+  EXPECT_THAT(error, HasSubstr(file.string() + ": damaged"));
+  EXPECT_FALSE(ReadReplayFile(dir, &error));
+  EXPECT_THAT(error, HasSubstr(dir.string() + ": "));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(InputFrame, RestorePutsBackWhatTheGameReadOverWhateverWasFed) {
+  Input recorded;
+  recorded.BeginFrame(1.0f / 60);
+  recorded.SetKey(Key::D, true);
+  recorded.SetPointer({30, 40}, true);
+  recorded.SetPadTilt(0.5f);
+  recorded.SetSensorAcceleration({0.2f, 0.1f, -0.9f});
+  recorded.SetFinger(7, {400, 500}, Input::Side::Right, true);
+  const InputFrame frame = recorded.Capture();
+
+  Input replayed;
+  replayed.BeginFrame(1.0f / 60);
+  replayed.SetKey(Key::Escape, true);  // a key pressed in the window during the replay
+  replayed.Restore(frame);
+  EXPECT_EQ(replayed.Capture(), frame);
+  EXPECT_TRUE(replayed.GetKeyDown(Key::D));
+  EXPECT_FALSE(replayed.GetKey(Key::Escape));
+  EXPECT_TRUE(replayed.PointerPressed());
+  EXPECT_EQ(replayed.Acceleration().x, 0.2f);
+  EXPECT_TRUE(replayed.HasSensorReading());
+  ASSERT_EQ(replayed.Fingers().size(), 1u);
+  EXPECT_EQ(replayed.Fingers()[0].id, 7);
+}
+
+}  // namespace
+}  // namespace platform
