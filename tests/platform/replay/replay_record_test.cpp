@@ -48,6 +48,8 @@ ReplayRecord Sample() {
       f.fingers.push_back({int64_t{1} << 40, {100.5f, 800}, Input::Side::Left, i == 521, i > 530});
       if (i > 580) f.fingers.push_back({-3, {400, 700}, Input::Side::Right, false, false});
     }
+    // Under touch steering the emulation makes the acceleration: a record does not keep it.
+    if (f.touchSteering) f.acceleration = InputFrame{}.acceleration;
     r.frames.push_back(f);
     r.durations.push_back(i % 3 ? 1.0f / 60.0f : 0.0171f);
   }
