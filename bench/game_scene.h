@@ -4,10 +4,12 @@
 // by the autopilot for 20 s of game time so that parallax, the background column,
 // platforms, obstacles, boosters, coins and the interface are all in view, then drawn
 // one frame per iteration while the climb goes on between iterations (the game step is
-// outside the timing).
+// outside the timing). Each case reports the pixels a frame shades (px_copied without
+// blending, px_blended, px_filled plain) and their sum in views of the window.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -69,12 +71,24 @@ inline void DrawGameSceneInPlay(benchmark::State& state, std::optional<SceneName
   run->autopilot->SetRestartAllowed(true);
   run->engine->RunSeconds(20.0);
   run->display->OnDraw(*run->engine);  // every raster of this view made once
+  platform::Renderer2D::Shaded shaded;
   for (auto _ : state) {
     state.PauseTiming();
     run->engine->Frame();
     state.ResumeTiming();
     run->display->OnDraw(*run->engine);
+    const platform::Renderer2D::Shaded& s = run->display->Renderer().ReplayedShading();
+    shaded.copied += s.copied;
+    shaded.blended += s.blended;
+    shaded.filled += s.filled;
   }
+  // The pixels a frame shades, on average: copied plain, blended, filled plain, and all
+  // of them in views (1 = each pixel of the window once).
+  const double frames = std::max<double>(1, static_cast<double>(state.iterations()));
+  state.counters["px_copied"] = shaded.copied / frames;
+  state.counters["px_blended"] = shaded.blended / frames;
+  state.counters["px_filled"] = shaded.filled / frames;
+  state.counters["views"] = shaded.Total() / frames / (double(width) * double(height));
   state.SetLabel((theme ? std::string(NameOf(*theme)) + " " : std::string()) +
                  std::to_string(width) + "x" + std::to_string(height));
   run->autopilot.reset();

@@ -8,7 +8,9 @@
 //
 // BM_GameSceneFrame/<width> draws the shipped game scene in play (bench/game_scene.h: the
 // theme a new player starts with, 20 s into an autopilot climb) at 540 x 960 and
-// 1080 x 2400, one frame per iteration.
+// 1080 x 2400, one frame per iteration. BM_ShadedPixels/<theme>/<width> draws a second of
+// the same under each theme at 540 x 960 and 1080 x 1920, for the pixels a frame shades
+// (its counters: px_copied, px_blended, px_filled, views).
 // BM_GameFrame draws a scene shaped like a game in progress: two parallax layers whose
 // texture offset moves every frame, 80 sprites (50 platforms stacked up the climb, most
 // of them above the view as in a real run, 24 coins, 4 obstacles, the granny), and 4
@@ -206,6 +208,20 @@ BENCHMARK(BM_GameSceneFrame)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+constexpr SceneName kThemes[] = {SceneName::Game,      SceneName::GameMilitary,
+                                 SceneName::Heaven,    SceneName::Hell,
+                                 SceneName::Halloween, SceneName::Hospital,
+                                 SceneName::Sky};
+
+void BM_ShadedPixels(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(1));
+  bench::DrawGameSceneInPlay(state, kThemes[state.range(0)], width, width == 540 ? 960 : 1920);
+}
+BENCHMARK(BM_ShadedPixels)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {540, 1080}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60);
 
 // The small demo scene of --first-frame: the granny on a few platforms with coins.
 void AddDemoScene(Engine& e) {

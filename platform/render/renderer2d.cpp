@@ -476,6 +476,28 @@ uint64_t Renderer2D::RecordedDigest() const {
   return h;
 }
 
+void Renderer2D::CountShading(const Command& c, SDL_Rect clip) {
+  SDL_Rect r{};
+  if (c.kind == Command::kClear) {
+    SDL_GetRendererOutputSize(renderer_, &r.w, &r.h);
+  } else if (c.kind == Command::kFill) {
+    r = Filled(c.rect.x, c.rect.y, c.rect.x + c.rect.w, c.rect.y + c.rect.h, clip);
+  } else if (c.kind == Command::kGeometry && c.points > 0) {
+    float x0 = vertices_[c.first * 2], y0 = vertices_[c.first * 2 + 1], x1 = x0, y1 = y0;
+    for (size_t k = c.first; k < c.first + c.points; ++k) {
+      x0 = std::min(x0, vertices_[k * 2]);
+      x1 = std::max(x1, vertices_[k * 2]);
+      y0 = std::min(y0, vertices_[k * 2 + 1]);
+      y1 = std::max(y1, vertices_[k * 2 + 1]);
+    }
+    r = Filled(x0, y0, x1, y1, clip);
+  } else {
+    return;
+  }
+  const double pixels = double(r.w) * double(r.h);
+  (c.blend == SDL_BLENDMODE_NONE ? shaded_.filled : shaded_.blended) += pixels;
+}
+
 void Renderer2D::ReplayRecording() {
   const bool was = recording_;
   recording_ = false;
@@ -489,6 +511,15 @@ void Renderer2D::ReplayRecording() {
     if (c.kind == Command::kViewport || c.kind == Command::kClear) clip = view;
     clipOf_[i] = clip;
   }
+  // Whether the view fills the whole target: its last viewport, if any, is all of it.
+  bool viewIsTarget = false;
+  for (const Command& c : commands_) {
+    if (c.kind != Command::kViewport) continue;
+    int targetW = 0, targetH = 0;
+    viewIsTarget = SDL_GetRendererOutputSize(renderer_, &targetW, &targetH) == 0 &&
+                   c.area.x == 0 && c.area.y == 0 && c.area.w == targetW &&
+                   c.area.h == targetH && viewW_ == targetW && viewH_ == targetH;
+  }
   // From the top of the picture down: whatever opaque art will cover is left out of what
   // lies beneath it. Only copies and fills drawn unrotated take part.
   ResetCover();
@@ -497,6 +528,14 @@ void Renderer2D::ReplayRecording() {
   hiddenFill_.assign(commands_.size(), false);
   for (size_t i = commands_.size(); i-- > 0;) {
     const Command& c = commands_[i];
+    if (c.kind == Command::kClear && leaveOutHidden_ && software_) {
+      // The software renderer fills every pixel of a clear; where opaque art drawn after
+      // it covers the whole target (a view without bars), nothing of it would be seen.
+      // A GPU's clear costs nothing, and tells a tiling GPU it need not load the old
+      // picture, so it stays.
+      hiddenFill_[i] = viewIsTarget && Covered(view);
+      continue;
+    }
     if (c.kind == Command::kFill && leaveOutHidden_) {
       const SDL_FRect& r = c.rect;
       if (Covered(Touched(r.x, r.y, r.x + r.w, r.y + r.h, clipOf_[i]))) {
@@ -519,18 +558,24 @@ void Renderer2D::ReplayRecording() {
       if (p.opaque && exact) Cover(Filled(p.x0, p.y0, p.x1, p.y1, clipOf_[i]));
     }
   }
-  replayedArea_ = 0;
+  shaded_ = {};
   for (size_t i = 0; i < commands_.size(); ++i) {
     const Command& c = commands_[i];
     if (c.kind == Command::kCopy) {
       for (size_t k = 0; k < pieceRanges_[i].second; ++k) {
         const Piece& p = pieces_[pieceRanges_[i].first + k];
         const SDL_Rect r = Filled(p.x0, p.y0, p.x1, p.y1, clipOf_[i]);
-        replayedArea_ += double(r.w) * double(r.h);
+        const bool plain = p.opaque && c.color.a == 255 && c.angle == 0;
+        (plain ? shaded_.copied : shaded_.blended) += double(r.w) * double(r.h);
       }
       DrawPieces(c, pieces_.data() + pieceRanges_[i].first, pieceRanges_[i].second);
-    } else if (!(c.kind == Command::kFill && hiddenFill_[i])) {
+    } else if (!hiddenFill_[i]) {
+      CountShading(c, clipOf_[i]);
       Issue(c);
+    } else if (c.kind == Command::kClear) {
+      // What the clear does besides filling.
+      SDL_RenderSetViewport(renderer_, nullptr);
+      SDL_RenderSetClipRect(renderer_, nullptr);
     }
   }
   FlushBatch();

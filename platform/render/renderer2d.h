@@ -151,7 +151,8 @@ class Renderer2D {
   // made during the frame always changes the digest, so a reused address cannot fool
   // it). ReplayRecording draws the list to the same picture as immediate drawing, with
   // less work: knowing the whole frame, it leaves out the parts of copies and fills
-  // that opaque art drawn later covers.
+  // that opaque art drawn later covers (on the software renderer the clear too, where
+  // that art covers the whole target).
   //
   // Either way a copy of large art is split into cells (svg_cache.h): cells that are
   // clear or outside the clip are left out, opaque ones are copied without blending. On
@@ -165,7 +166,15 @@ class Renderer2D {
   void SetLeaveOutHidden(bool on) { leaveOutHidden_ = on; }
   // View pixels the copies of the last replayed frame covered, overlaps counted as often
   // as they are drawn: what the renderer had to shade.
-  double ReplayedArea() const { return replayedArea_; }
+  double ReplayedArea() const { return shaded_.copied + shaded_.blended; }
+  // The pixels the last replayed frame shaded, overlaps counted as often as they are
+  // drawn: copied without blending, blended (copies and fills), and filled plain (clears
+  // and opaque fills; shapes by their bounding box).
+  struct Shaded {
+    double copied = 0, blended = 0, filled = 0;
+    double Total() const { return copied + blended + filled; }
+  };
+  const Shaded& ReplayedShading() const { return shaded_; }
 
   SvgCache& Svgs() { return *svgs_; }
   TextCache& Texts() { return *texts_; }
@@ -175,6 +184,8 @@ class Renderer2D {
   struct Command;
   struct Piece;
   void Issue(const Command& c);
+  // Adds what replaying fill, clear or shape `c` under `clip` shades to shaded_.
+  void CountShading(const Command& c, SDL_Rect clip);
   void FillFan(const void* outline, size_t points, Vec2 center, Color c);
   // Fills a copy's texture size, opacity and cover cells from its raster.
   template <class Raster>
@@ -203,11 +214,11 @@ class Renderer2D {
   std::vector<float> vertices_;  // of recorded geometry: x, y per point
   bool software_ = false;        // SDL's software renderer: copies, no geometry batches
   bool leaveOutHidden_ = true;
-  double replayedArea_ = 0;
+  Shaded shaded_;
   std::vector<Piece> pieces_;
   std::vector<std::pair<size_t, size_t>> pieceRanges_;  // per recorded command
   std::vector<SDL_Rect> clipOf_;                        // per recorded command
-  std::vector<bool> hiddenFill_;                        // per recorded command
+  std::vector<bool> hiddenFill_;  // per recorded command: a fill or clear left out
   std::vector<uint64_t> cover_;
   int coverWords_ = 0;
   std::vector<SDL_Vertex> batchVertices_;

@@ -93,9 +93,39 @@ TEST_F(OverdrawTest, TheReplayedPictureIsTheOneOfEveryCopyDrawnWhole) {
     const Image lean = display->Capture();
     const double leanArea = display->Renderer().ReplayedArea();
     EXPECT_EQ(lean.rgba, whole.rgba) << "step " << k;
+    // The far layer covers the view, which is the whole window: nothing of the clear
+    // would be seen.
+    EXPECT_EQ(display->Renderer().ReplayedShading().filled, 0) << "step " << k;
     // Whole: three full layers and the sprites; lean: the far layer between the walls,
     // the walls, the dots' cells and the sprites in sight.
     EXPECT_LT(leanArea, 0.6 * wholeArea) << "step " << k;
+  }
+}
+
+TEST_F(OverdrawTest, TheClearIsLeftOutOnlyWhereOpaqueArtCoversTheWholeWindow) {
+  struct Case {
+    const char* what;
+    bool opaqueLayer;
+    int width;
+    double filled;  // pixels of the clear
+  };
+  const Case cases[] = {
+      {"an opaque layer over a window that is all view", true, 540, 0},
+      {"nothing opaque over the view", false, 540, 540.0 * 960.0},
+      {"bars beside the view", true, 900, 900.0 * 960.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(c.width, 960);
+    camera->backgroundColor = {0.2f, 0.4f, 0.6f, 1};
+    if (c.opaqueLayer) AddLayer("art/gradient.svg", -120);
+    AddSprite("Front", "art/red.svg", {0, 0, 0});
+    display->Renderer().SetLeaveOutHidden(false);
+    const Image whole = display->Capture();
+    display->Renderer().SetLeaveOutHidden(true);
+    const Image lean = display->Capture();
+    EXPECT_EQ(lean.rgba, whole.rgba);
+    EXPECT_EQ(display->Renderer().ReplayedShading().filled, c.filled);
   }
 }
 
