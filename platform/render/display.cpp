@@ -218,8 +218,11 @@ bool Display::OpenRenderer(std::string* error) {
       if (!IsSoftwareRasteriser(gl)) {
         why = gl.empty() ? std::string("auto: the GPU's") : "auto: OpenGL is '" + gl + "'";
       } else {
-        // Both renderers draw the same probe frame; the cheaper one stays.
-        constexpr int kProbeFrames = 4;
+        // Both renderers draw the same probe frame; the cheaper one stays. Two counted
+        // frames tell a difference of several times (what a software rasteriser's 3D
+        // pipeline costs): the probe's start-up time goes mostly to the rasteriser's
+        // first frame, which compiles its shaders.
+        constexpr int kProbeFrames = 2;
         const double glCost = ProbeFrameCost(renderer_, kProbeFrames);
         SDL_DestroyRenderer(renderer_);
         renderer_ = CreateWindowRenderer(true);
