@@ -49,6 +49,7 @@ add_custom_command(
 add_custom_target(nc_icons ALL DEPENDS ${_icon_pngs})
 
 install(FILES "${CMAKE_SOURCE_DIR}/assets/fonts/LICENSE-DejaVu.txt"
+              "${CMAKE_SOURCE_DIR}/assets/fonts/LICENSE-CherryBomb.txt"
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # --- the Debian package -----------------------------------------------------

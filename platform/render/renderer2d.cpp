@@ -765,7 +765,7 @@ void Renderer2D::DrawTiled(std::string_view path, RectF r, Vec2 tile, Vec2 offse
 RectF Renderer2D::DrawText(std::string_view text, RectF box, const TextStyle& style) {
   const TextCache::Entry& e =
       texts_->Get(text, static_cast<int>(std::lround(style.sizePx)),
-                  static_cast<int>(std::lround(style.wrapWidth)), style.hAlign);
+                  static_cast<int>(std::lround(style.wrapWidth)), style.hAlign, style.face);
   const float w = static_cast<float>(e.width), h = static_cast<float>(e.height);
   float x = box.x, y = box.y;
   if (style.hAlign == HAlign::Center) x = box.x + (box.w - w) * 0.5f;
@@ -791,7 +791,7 @@ RectF Renderer2D::DrawText(std::string_view text, RectF box, const TextStyle& st
 Vec2 Renderer2D::MeasureText(std::string_view text, const TextStyle& style) {
   const TextCache::Entry& e =
       texts_->Get(text, static_cast<int>(std::lround(style.sizePx)),
-                  static_cast<int>(std::lround(style.wrapWidth)), style.hAlign);
+                  static_cast<int>(std::lround(style.wrapWidth)), style.hAlign, style.face);
   return {static_cast<float>(e.width), static_cast<float>(e.height)};
 }
 

@@ -51,6 +51,10 @@ struct RectF {
 enum class HAlign : uint8_t { Left, Center, Right };
 enum class VAlign : uint8_t { Top, Middle, Bottom };
 
+// The game's two faces: the body text (DejaVu Sans Bold) and the title face for headings
+// and the game's name (Cherry Bomb), both shipped in assets/fonts.
+enum class FontFace : uint8_t { Body, Title };
+
 struct TextStyle {
   // Font size in pixels (roughly the height of a line).
   float sizePx = 32;
@@ -61,6 +65,7 @@ struct TextStyle {
   // Above 0: lines are broken at word boundaries to fit this width in pixels.
   // A '\n' always breaks a line; lines are aligned by hAlign.
   float wrapWidth = 0;
+  FontFace face = FontFace::Body;
 };
 
 enum class SpriteFit : uint8_t {

@@ -14,6 +14,7 @@ namespace platform {
 
 namespace {
 constexpr const char* kBundledFont = "fonts/DejaVuSans-Bold.ttf";
+constexpr const char* kTitleFont = "fonts/CherryBomb-Regular.otf";
 constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 // Far above any font the game ships or finds (DejaVu Sans Bold is 0.7 MB).
 constexpr size_t kMaxFontBytes = 64 * 1024 * 1024;
@@ -40,81 +41,99 @@ TextCache::~TextCache() {
   if (ttfStarted_) TTF_Quit();  // counted: balances our TTF_Init only
 }
 
-TTF_Font* TextCache::Font(int sizePx) {
-  auto it = fonts_.find(sizePx);
+bool TextCache::ReadFace(FontFace face) {
+  Face& f = faces_[static_cast<int>(face)];
+  if (f.failed) return false;
+  if (!f.path.empty()) return true;
+  // Read whole, once, and as a regular file only: a FIFO or device in the font's place
+  // is refused instead of waited on. Every size opens from these bytes.
+  const bool title = face == FontFace::Title;
+  const std::string bundled = assetsDir_ + "/" + (title ? kTitleFont : kBundledFont);
+  const char* instead = title ? "titles use the body font" : kSystemFont;
+  std::string error;
+  switch (ReadRegularFile(bundled, kMaxFontBytes, &f.bytes, &error)) {
+    case FileRead::kRead:
+      f.path = bundled;
+      return true;
+    case FileRead::kAbsent:
+      Log::Error("font '" + bundled + "' is missing; " + (title ? "" : "using ") + instead);
+      break;
+    case FileRead::kFailed:
+      Log::Error("font '" + bundled + "' not used, " + error + "; " + (title ? "" : "using ") + instead);
+      break;
+  }
+  if (title) {
+    f.failed = true;
+    return false;
+  }
+  f.path = kSystemFont;
+  if (ReadRegularFile(kSystemFont, kMaxFontBytes, &f.bytes, &error) != FileRead::kRead) {
+    Log::Error(std::string("cannot open font '") + kSystemFont +
+               "': " + (error.empty() ? "no such file" : error) + "; text will not be drawn");
+    f.failed = true;
+    return false;
+  }
+  return true;
+}
+
+TTF_Font* TextCache::Font(int sizePx, FontFace face) {
+  auto it = fonts_.find({static_cast<int>(face), sizePx});
   if (it != fonts_.end()) return it->second;
-  if (fontFailed_) return nullptr;
+  if (ttfFailed_) return nullptr;
   if (!ttfStarted_) {
     if (TTF_Init() != 0) {
       Log::Error(std::string("cannot start the font library: ") + TTF_GetError());
-      fontFailed_ = true;
+      ttfFailed_ = true;
       return nullptr;
     }
     ttfStarted_ = true;
   }
-  if (fontPath_.empty()) {
-    // Read whole, once, and as a regular file only: a FIFO or device in the font's place
-    // is refused instead of waited on. Every size opens from these bytes.
-    const std::string bundled = assetsDir_ + "/" + kBundledFont;
-    std::string error;
-    switch (ReadRegularFile(bundled, kMaxFontBytes, &fontBytes_, &error)) {
-      case FileRead::kRead:
-        fontPath_ = bundled;
-        break;
-      case FileRead::kAbsent:
-        Log::Error("font '" + bundled + "' is missing; using " + kSystemFont);
-        break;
-      case FileRead::kFailed:
-        Log::Error("font '" + bundled + "' not used, " + error + "; using " + kSystemFont);
-        break;
-    }
-    if (fontPath_.empty()) {
-      fontPath_ = kSystemFont;
-      if (ReadRegularFile(kSystemFont, kMaxFontBytes, &fontBytes_, &error) != FileRead::kRead) {
-        Log::Error(std::string("cannot open font '") + kSystemFont +
-                   "': " + (error.empty() ? "no such file" : error) + "; text will not be drawn");
-        fontFailed_ = true;
-        return nullptr;
-      }
-    }
-  }
+  // A title face that cannot be had draws in the body face.
+  if (!ReadFace(face)) return face == FontFace::Title ? Font(sizePx, FontFace::Body) : nullptr;
+  Face& f = faces_[static_cast<int>(face)];
   const auto began = std::chrono::steady_clock::now();
   TTF_Font* font = nullptr;
-  if (SDL_RWops* rw = SDL_RWFromConstMem(fontBytes_.data(), static_cast<int>(fontBytes_.size())))
+  if (SDL_RWops* rw = SDL_RWFromConstMem(f.bytes.data(), static_cast<int>(f.bytes.size())))
     font = TTF_OpenFontRW(rw, /*freesrc=*/1, sizePx);
   fontOpenSeconds_ +=
       std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   if (!font) {
-    Log::Error("cannot open font '" + fontPath_ + "': " + TTF_GetError() +
-               "; text will not be drawn");
-    fontFailed_ = true;
+    f.failed = true;
+    if (face == FontFace::Title) {
+      Log::Error("cannot open font '" + f.path + "': " + TTF_GetError() + "; titles use the body font");
+      return Font(sizePx, FontFace::Body);
+    }
+    Log::Error("cannot open font '" + f.path + "': " + TTF_GetError() + "; text will not be drawn");
     return nullptr;
   }
-  fonts_.emplace(sizePx, font);
+  fonts_.emplace(std::pair{static_cast<int>(face), sizePx}, font);
   return font;
 }
 
 const TextCache::Entry& TextCache::Get(std::string_view text, int sizePx, int wrapWidth,
-                                       HAlign align) {
+                                       HAlign align, FontFace face) {
   sizePx = std::clamp(sizePx, kMinSize, kMaxSize);
   wrapWidth = std::max(0, wrapWidth);
   const bool multiline = wrapWidth > 0 || text.find('\n') != std::string_view::npos;
   const int alignKey = multiline ? static_cast<int>(align) : 0;
-  auto it = entries_.find(std::make_tuple(text, sizePx, wrapWidth, alignKey));
+  const int faceKey = static_cast<int>(face);
+  auto it = entries_.find(std::make_tuple(text, sizePx, wrapWidth, alignKey, faceKey));
   if (it == entries_.end()) {
     const auto began = std::chrono::steady_clock::now();
     const double opening = fontOpenSeconds_;
     Entry e;
     if (!text.empty()) {
-      if (TTF_Font* font = Font(sizePx)) {
+      if (TTF_Font* font = Font(sizePx, face)) {
+        // The face actually drawn with (a missing title face draws in the body face).
+        Face& f = faces_[faces_[faceKey].failed ? 0 : faceKey];
         const std::string s(text);
         const SDL_Color white{255, 255, 255, 255};
         SDL_Surface* surface = nullptr;
         const bool store = !RasterStoreFolder().empty();
-        if (store && fontDigest_ == 0) fontDigest_ = raster_store::Digest(fontBytes_) | 1;
-        const bool keep = store && fontDigest_ != 0;
+        if (store && f.digest == 0) f.digest = raster_store::Digest(f.bytes) | 1;
+        const bool keep = store && f.digest != 0;
         const uint64_t storeKey =
-            keep ? raster_store::TextKey(fontDigest_, text, sizePx, wrapWidth, alignKey) : 0;
+            keep ? raster_store::TextKey(f.digest, text, sizePx, wrapWidth, alignKey) : 0;
         if (keep) surface = raster_store::Load(storeKey);
         const bool stored = surface != nullptr;
         if (stored) {
@@ -140,7 +159,8 @@ const TextCache::Entry& TextCache::Get(std::string_view text, int sizePx, int wr
         if (!e.texture) Log::Error("cannot render text '" + s + "': " + SDL_GetError());
       }
     }
-    it = entries_.emplace(std::make_tuple(std::string(text), sizePx, wrapWidth, alignKey), e).first;
+    it = entries_.emplace(std::make_tuple(std::string(text), sizePx, wrapWidth, alignKey, faceKey), e)
+             .first;
     renderSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() -
                       (fontOpenSeconds_ - opening);
   }

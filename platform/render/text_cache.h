@@ -3,12 +3,13 @@
 //
 // Strings are rendered once in white through SDL2_ttf and tinted when drawn (a texture
 // colour modulation), so one cached texture serves every colour: the cache key is
-// (text, size, wrap width, alignment). Strings not drawn for kMaxIdleFrames are dropped,
+// (text, size, wrap width, alignment, face). Strings not drawn for kMaxIdleFrames are dropped,
 // so a score counter that changes every frame does not pile up textures.
 //
-// The font is DejaVu Sans Bold, shipped in assets/fonts; if that file is missing the
+// The body face is DejaVu Sans Bold, shipped in assets/fonts; if that file is missing the
 // system copy of the font package is used. Without either, text draws nothing and one
-// error line says why.
+// error line says why. The title face (Cherry Bomb, also in assets/fonts) falls back to
+// the body face where its file is missing or unreadable (one error line).
 
 #include <cstdint>
 #include <map>
@@ -40,7 +41,8 @@ class TextCache {
 
   // The rendered text for these settings; never null (an entry without texture when
   // nothing can be drawn). Valid until the next EndFrame.
-  const Entry& Get(std::string_view text, int sizePx, int wrapWidth, HAlign align);
+  const Entry& Get(std::string_view text, int sizePx, int wrapWidth, HAlign align,
+                   FontFace face = FontFace::Body);
 
   void BeginFrame() { ++frame_; }
   void EndFrame();
@@ -61,26 +63,36 @@ class TextCache {
   double FontOpenSeconds() const { return fontOpenSeconds_; }
   double RenderSeconds() const { return renderSeconds_; }
   // The font file in use; empty when none could be opened yet or at all.
-  const std::string& FontPath() const { return fontPath_; }
+  const std::string& FontPath() const { return faces_[0].path; }
 
  private:
-  TTF_Font* Font(int sizePx);
+  struct Face {
+    std::string path;
+    bool failed = false;
+    // The font file's bytes, which every open size reads from.
+    std::string bytes;
+    // Digest of the bytes, for the raster store; 0 until made.
+    uint64_t digest = 0;
+  };
+  TTF_Font* Font(int sizePx, FontFace face);
+  // Reads the face's file the first time it is asked for; false when it cannot be had.
+  bool ReadFace(FontFace face);
 
   SDL_Renderer* renderer_;
   std::string assetsDir_;
-  std::string fontPath_;
+  Face faces_[2];
   bool ttfStarted_ = false;
-  bool fontFailed_ = false;
-  // The font file's bytes, which every open size reads from.
-  std::string fontBytes_;
-  std::map<int, TTF_Font*> fonts_;
-  // (text, size, wrap width, alignment); transparent, so a lookup by a string_view makes no
-  // string. Written out because clang cannot compare tuples of string and string_view.
+  bool ttfFailed_ = false;
+  // (face, size)
+  std::map<std::pair<int, int>, TTF_Font*> fonts_;
+  // (text, size, wrap width, alignment, face); transparent, so a lookup by a string_view
+  // makes no string. Written out because clang cannot compare tuples of string and
+  // string_view.
   struct KeyLess {
     using is_transparent = void;
-    using View = std::tuple<std::string_view, int, int, int>;
-    static View AsView(const std::tuple<std::string, int, int, int>& k) {
-      return {std::get<0>(k), std::get<1>(k), std::get<2>(k), std::get<3>(k)};
+    using View = std::tuple<std::string_view, int, int, int, int>;
+    static View AsView(const std::tuple<std::string, int, int, int, int>& k) {
+      return {std::get<0>(k), std::get<1>(k), std::get<2>(k), std::get<3>(k), std::get<4>(k)};
     }
     static const View& AsView(const View& k) { return k; }
     template <class A, class B>
@@ -88,13 +100,11 @@ class TextCache {
       return AsView(a) < AsView(b);
     }
   };
-  std::map<std::tuple<std::string, int, int, int>, Entry, KeyLess> entries_;
+  std::map<std::tuple<std::string, int, int, int, int>, Entry, KeyLess> entries_;
   uint64_t frame_ = 0;
   uint64_t texturesMade_ = 0;
   double fontOpenSeconds_ = 0;
   uint64_t storeLoadCount_ = 0;
-  // Digest of the font file's bytes, for the raster store; 0 until read.
-  uint64_t fontDigest_ = 0;
   double renderSeconds_ = 0;
 };
 

@@ -36,9 +36,17 @@ bool ParseEnum(std::string_view name, TextAnchor& out) {
   return false;
 }
 
+bool ParseEnum(std::string_view name, FontFace& out) {
+  if (name == "Body") out = FontFace::Body;
+  else if (name == "Title") out = FontFace::Title;
+  else return false;
+  return true;
+}
+
 void UiText::DeclareFields(FieldList<UiText>& f) {
   f.Add("text", &UiText::text);
   f.Add("fontSize", &UiText::fontSize);
+  f.Add("font", &UiText::font);
   f.Add("color", &UiText::color);
   f.Add("alignment", &UiText::alignment);
   f.Add("wrap", &UiText::wrap);
@@ -50,6 +58,7 @@ TextStyle UiText::StyleFor(const UiFrame& frame) const {
   TextStyle style;
   const float size = std::isfinite(fontSize) && fontSize > 0 ? fontSize : 0;
   style.sizePx = size * UiScale() * frame.DrawScale();
+  style.face = font;
   style.color = color;
   style.color.a *= frame.alpha;
   for (const AnchorName& a : kAnchors) {

@@ -2,6 +2,7 @@
 // UiText ("UiText" in content files): a label drawn in its object's UI rectangle with
 // the bundled font.
 //
+// `font` is the face: "Body" (default) or "Title" (headings and the game's name).
 // `fontSize` is in reference pixels (scaled with the view like every UI size, and with
 // the object's scale). `alignment` places the text in the rectangle: "UpperLeft",
 // "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter" (default), "MiddleRight",
@@ -33,11 +34,14 @@ enum class TextAnchor : uint8_t {
 bool ParseEnum(std::string_view name, TextAnchor& out);
 // The number of values, for the content loader's check of numbers; keep it with the enum.
 constexpr int EnumValueCount(TextAnchor) { return 9; }
+bool ParseEnum(std::string_view name, FontFace& out);
+constexpr int EnumValueCount(FontFace) { return 2; }
 
 class UiText : public Component, public UiGraphic {
  public:
   std::string text;
   float fontSize = 32;
+  FontFace font = FontFace::Body;
   Color color{};
   TextAnchor alignment = TextAnchor::MiddleCenter;
   bool wrap = false;
