@@ -79,6 +79,7 @@ void BuyOrSelectCard::SelectOtherPlayerImage() {
 void BuyOrSelectPlayeImage::DeclareFields(platform::FieldList<BuyOrSelectPlayeImage>& f) {
   f.Add("typeId", &BuyOrSelectPlayeImage::typeId);
   f.Add<ShopPrice>("price", &BuyOrSelectPlayeImage::price);
+  f.Add<std::string>("label", &BuyOrSelectPlayeImage::label);
 }
 
 bool BuyOrSelectPlayeImage::IsActive() {
@@ -96,6 +97,11 @@ std::string BuyOrSelectPlayeImage::GetCurrentLabel(PlayerTypeId typeId) {
     default:
       return "";
   }
+}
+
+std::string BuyOrSelectPlayeImage::Label() const {
+  const std::string named = GetCurrentLabel(typeId);
+  return named.empty() ? label : named;
 }
 
 bool BuyOrSelectPlayeImage::IsOpened() const {
@@ -117,6 +123,7 @@ std::string BuyOrSelectPlayeImage::ItemName() const {
 void BuyOrSelectLvlImage::DeclareFields(platform::FieldList<BuyOrSelectLvlImage>& f) {
   f.Add("typeId", &BuyOrSelectLvlImage::typeId);
   f.Add<ShopPrice>("price", &BuyOrSelectLvlImage::price);
+  f.Add<std::string>("label", &BuyOrSelectLvlImage::label);
 }
 
 bool BuyOrSelectLvlImage::IsActive() {
@@ -134,6 +141,11 @@ std::string BuyOrSelectLvlImage::GetCurrentLabel(SceneName typeId) {
     default:
       return "";
   }
+}
+
+std::string BuyOrSelectLvlImage::Label() const {
+  const std::string named = GetCurrentLabel(typeId);
+  return named.empty() ? label : named;
 }
 
 bool BuyOrSelectLvlImage::IsOpened() const {

@@ -5,7 +5,8 @@
 //   buy       the item is not bought: the buy button with the price;
 //   select    bought, not in use: the select button;
 //   selected  bought and in use: the "selected" marker.
-// Every state shows the item's name label.
+// Every state shows the item's name label: the design's name where it gives one, else the
+// card's own `label` from the scene.
 //
 // Buying: with fewer coins than the price it only raises OnOpenNeedMoneyPopup; otherwise
 // it pays, marks the item bought, selects it and shows the selected state. A balance
@@ -30,6 +31,8 @@ class BuyOrSelectCard : public platform::Component, public ISliderItem {
  public:
   // Coins; set in the scene, overwritten by the catalogue (AdResult) at creation.
   ShopPrice price;
+  // The name shown where the design gives the item none.
+  std::string label;
 
   void ShowOnPosition(int mainPositionOffset) override;
   void SetBtnsWrap(platform::Handle<BuyOrSelectBtnsWrap> btnsWrap) override { BtnsWrap = btnsWrap; }
@@ -66,7 +69,7 @@ class BuyOrSelectPlayeImage : public BuyOrSelectCard {
   void Open() const override;
   void Select() const override;
   std::string ItemName() const override;
-  std::string Label() const override { return GetCurrentLabel(typeId); }
+  std::string Label() const override;
 };
 
 class BuyOrSelectLvlImage : public BuyOrSelectCard {
@@ -85,5 +88,5 @@ class BuyOrSelectLvlImage : public BuyOrSelectCard {
   void Open() const override;
   void Select() const override;
   std::string ItemName() const override;
-  std::string Label() const override { return GetCurrentLabel(typeId); }
+  std::string Label() const override;
 };

@@ -7,6 +7,7 @@
 void SliderController::DeclareFields(platform::FieldList<SliderController>& f) {
   f.Add("sliderItems", &SliderController::sliderItems);
   f.Add("btnsWrap", &SliderController::btnsWrap);
+  f.Add("positionText", &SliderController::positionText);
 }
 
 void SliderController::Start() {
@@ -34,6 +35,7 @@ void SliderController::Start() {
   if (activeIndex < 0) activeIndex = 0;
   sliderItems[activeIndex]->SetActive(true);
   if (ISliderItem* card = iSliderItems[activeIndex].Get()) card->PrepareInfo();
+  ShowPosition();
 }
 
 void SliderController::ShowNext() {
@@ -50,7 +52,13 @@ void SliderController::ShowPrevious() {
   ShowSliderItem(sliderItems[activeIndex].Get());
 }
 
+void SliderController::ShowPosition() {
+  if (positionText && activeIndex >= 0)
+    positionText->SetText(std::to_string(activeIndex + 1) + " / " + std::to_string(sliderItems.size()));
+}
+
 void SliderController::ShowSliderItem(platform::SceneObject* item) {
+  ShowPosition();
   if (ISliderItem* card = iSliderItems[activeIndex].Get()) {
     card->ShowOnPosition(0);
     card->PrepareInfo();
