@@ -189,32 +189,67 @@ std::optional<platform::Bounds2D> PlatformMaker::Footprint(const Platform& p) {
 }
 
 void PlatformMaker::RaiseClear(Platform& newPlatform, const Platform* anchor) {
-  std::optional<platform::Bounds2D> mine = Footprint(newPlatform);
-  if (!mine) return;
-  const float x = newPlatform.Object().Position().x;
-  // A moving platform is started after this: its footprint is the path it will take.
-  if (newPlatform.Object().GetComponent<Moveing>()) {
-    const Leg leg = MoveingLeg(x, newPlatform.width, ArtHalfWidth(newPlatform));
-    mine = OverPath(*mine, x, x, x + (leg.right ? leg.length : -leg.length));
-  }
-  float raise = 0;
-  for (bool moved = true; moved;) {
-    moved = false;
-    for (const auto& h : platformsInGame) {
-      const Platform* other = h.Get();
-      if (!other || other == &newPlatform) continue;
-      if (other == anchor && anchor->maxJumpHeight <= 0) continue;
-      const std::optional<platform::Bounds2D> theirs = Footprint(*other);
-      if (!theirs) continue;
-      platform::Bounds2D at = *mine;
-      at.min.y += raise;
-      at.max.y += raise;
-      if (!Near(at, *theirs, platformGap)) continue;
-      raise += theirs->max.y + platformGap - at.min.y;
-      moved = true;
+  const Vec3 at0 = newPlatform.Object().Position();
+  const std::optional<platform::Bounds2D> art = Footprint(newPlatform);
+  if (!art) return;
+  const bool moving = newPlatform.Object().GetComponent<Moveing>() != nullptr;
+  // The footprint it would have at `x` (a moving platform, started after this, over the
+  // path it will take from there), and the raise that clears it of the chain's.
+  auto footprintAt = [&](float x) {
+    platform::Bounds2D box = *art;
+    box.min.x += x - at0.x;
+    box.max.x += x - at0.x;
+    if (moving) {
+      const Leg leg = MoveingLeg(x, newPlatform.width, ArtHalfWidth(newPlatform));
+      box = OverPath(box, x, x, x + (leg.right ? leg.length : -leg.length));
+    }
+    return box;
+  };
+  auto raiseAt = [&](const platform::Bounds2D& mine) {
+    float raise = 0;
+    for (bool moved = true; moved;) {
+      moved = false;
+      for (const auto& h : platformsInGame) {
+        const Platform* other = h.Get();
+        if (!other || other == &newPlatform) continue;
+        if (other == anchor && anchor->maxJumpHeight <= 0) continue;
+        const std::optional<platform::Bounds2D> theirs = Footprint(*other);
+        if (!theirs) continue;
+        platform::Bounds2D at = mine;
+        at.min.y += raise;
+        at.max.y += raise;
+        if (!Near(at, *theirs, platformGap)) continue;
+        raise += theirs->max.y + platformGap - at.min.y;
+        moved = true;
+      }
+    }
+    return raise;
+  };
+  float x = at0.x;
+  float raise = raiseAt(footprintAt(x));
+  // Raised above tall art (a booster's) it could end beyond a jump from its anchor: then
+  // it goes beside what is in the way instead, the nearest place inside the walls where
+  // the raise keeps it within reach.
+  if (anchor) {
+    const float limit = anchor->Object().Position().y + std::max(anchor->maxJumpHeight, jumpHeight) +
+                        kTidyRiseAllowance;
+    if (at0.y + raise > limit) {
+      const float half = ArtHalfWidth(newPlatform) + (moving ? kMoverSlack : 0.0f);
+      const float left = Helpers::GetScreenBorderX(true) + wallWidth + half;
+      const float right = Helpers::GetScreenBorderX(false) - wallWidth - half;
+      float best = 1e9f;
+      for (int i = 0; i <= 40; ++i) {
+        const float cx = left + (right - left) * static_cast<float>(i) / 40.0f;
+        const float r = raiseAt(footprintAt(cx));
+        if (at0.y + r <= limit && std::abs(cx - at0.x) < best) {
+          best = std::abs(cx - at0.x);
+          x = cx;
+          raise = r;
+        }
+      }
     }
   }
-  if (raise > 0) newPlatform.Object().Translate({0, raise, 0});
+  newPlatform.Object().SetPosition({x, at0.y + raise, at0.z});
 }
 
 Vec2 PlatformMaker::GetPosXInScreen(Vec2 pos, float itemWidth) {

@@ -149,11 +149,15 @@ class PlatformMaker : public platform::Component {
   };
   Leg MoveingLeg(float x, float w, float artHalf) const;
   static constexpr float kMoverSlack = 0.05f;
+  static constexpr float kTidyRiseAllowance = 0.2f;
   // How far a platform's art (or its collider, if wider) reaches to either side of it.
   static float ArtHalfWidth(const Platform& p);
   // Raises a new platform (tidy placement) until its footprint clears that of every
   // platform in the chain by platformGap; the anchor of a pickup with no reach (the
-  // platform made at its own spot, under it) is left out.
+  // platform made at its own spot, under it) is left out. Where that would lift it more
+  // than kTidyRiseAllowance beyond its anchor's reach (over a booster's tall art), it is
+  // moved sideways instead, to the nearest of 41 places between the walls that keeps it
+  // within that height.
   void RaiseClear(Platform& newPlatform, const Platform* anchor);
   std::string RandomName();
   // A copy of `tpl` with a new random name at a random point within 2 units of the

@@ -134,10 +134,17 @@ bool LandableAt(const Platform& p, platform::Engine& engine, float t) {
   return true;
 }
 
+// The character's half body, and the margin it keeps from a danger beyond it.
+constexpr platform::Vec2 kHalfBody{0.25f, 0.45f};
+constexpr platform::Vec2 kDangerMargin{0.1f, 0.1f};
+
 // The armed deadly boxes near the climb, grown by the character's half body and a
-// margin, so that a path can be tested with the body's middle alone.
+// margin, so that a path can be tested with the body's middle alone. A box whose margin
+// already holds `from` (she is there, alive) is grown by her half body only: with the
+// margin every way out of where she stands would count as blocked, and she would bounce
+// in place for good. `tight` grows every box by her half body only.
 std::vector<platform::Bounds2D> DangerBoxes(const platform::Engine& engine, float minY,
-                                            float maxY) {
+                                            float maxY, platform::Vec3 from, bool tight = false) {
   std::vector<platform::Bounds2D> out;
   for (const platform::SceneObject* o : engine.FindWithTag(Vantorel::Constants::TAG_OBST_FIRE)) {
     if (!o->ActiveInHierarchy()) continue;
@@ -146,9 +153,9 @@ std::vector<platform::Bounds2D> DangerBoxes(const platform::Engine& engine, floa
     if (!kill || !kill->canKill || !box) continue;
     platform::Bounds2D r = box->WorldBounds();
     if (r.max.y < minY || r.min.y > maxY) continue;
-    r.min = r.min - platform::Vec2{0.35f, 0.55f};
-    r.max = r.max + platform::Vec2{0.35f, 0.55f};
-    out.push_back(r);
+    platform::Bounds2D grown{r.min - kHalfBody - kDangerMargin, r.max + kHalfBody + kDangerMargin};
+    if (tight || grown.Contains(from.xy())) grown = {r.min - kHalfBody, r.max + kHalfBody};
+    out.push_back(grown);
   }
   return out;
 }
@@ -260,13 +267,19 @@ void Autopilot::ChooseTarget(const PlayerControll& player, float feetY) {
   float bestTop = -1e9f;
   const Platform* lastHope = nullptr;
   const float rootY = player.Object().Position().y;
+  // Stuck (no way up found for a few plans in a row), it takes the ways that only pass
+  // close to a danger, as a player would rather than bounce there for ever.
+  const bool stuck = stuckPlans_ >= kStuckPlans;
   const std::vector<platform::Bounds2D> dangers =
-      DangerBoxes(engine_, rootY - 1.0f, rootY + 2 * rise + 1.0f);
+      DangerBoxes(engine_, rootY - 1.0f, rootY + 2 * rise + 1.0f, player.Object().Position(), stuck);
   for (const auto& h : maker->platformsInGame) {
     if (!h || !Landable(*h)) continue;
     const Platform& p = *h;
     const float dy = TopOf(p) - feetY;
-    if (dy < 0.25f || dy > rise - kRiseMargin || TopOf(p) < floor) continue;
+    // A spring or lift counts even beside her at her own height (the way on when the next
+    // platform lies above her jump); a plain platform must be above the one she left.
+    const float lowest = Appeal(p) > 0 ? -0.05f : 0.25f;
+    if (dy < lowest || dy > rise - kRiseMargin || TopOf(p) < floor) continue;
     // Time until the character falls back to the platform's height.
     const float t = (v0 + std::sqrt(v0 * v0 - 2 * g * dy)) / g;
     const float dx = SideWay(px, XAt(p, t), wrap);
@@ -277,13 +290,15 @@ void Autopilot::ChooseTarget(const PlayerControll& player, float feetY) {
     if (!PathIsClear(dangers, player.Object().Position(), v0, g, dx, speed, t)) continue;
     // Nor beside a danger that the next jump from there would rise into.
     const platform::Vec3 landing{XAt(p, t), TopOf(p) - FeetOffset(player), 0};
-    if (!PathIsClear(dangers, landing, v0, g, 0, speed, kNextJumpCheck)) continue;
-    if (Threatened(p)) continue;
+    if (!stuck && !PathIsClear(dangers, landing, v0, g, 0, speed, kNextJumpCheck)) continue;
+    if (!stuck && Threatened(p)) continue;
     if (TopOf(p) + Appeal(p) > bestTop) {
       bestTop = TopOf(p) + Appeal(p);
       target_ = h.Get();
     }
   }
+  // A plan that found no way above where she stands counts towards being stuck.
+  stuckPlans_ = target_ ? 0 : stuckPlans_ + 1;
   if (!target_) FallBack(player, feetY);
   if (!target_ && lastHope) target_ = const_cast<Platform*>(lastHope);
   if (target_) {
@@ -304,7 +319,8 @@ void Autopilot::FallBack(const PlayerControll& player, float feetY) {
   const float lowest = cam ? cam->ViewBottom() : -1e9f;
   const float g = Gravity(player, engine_);
   const float vy = player.rb ? player.rb->Velocity().y : 0.0f;
-  const std::vector<platform::Bounds2D> dangers = DangerBoxes(engine_, feetY - 3.0f, feetY + 3.0f);
+  const std::vector<platform::Bounds2D> dangers =
+      DangerBoxes(engine_, feetY - 3.0f, feetY + 3.0f, player.Object().Position());
   float best = 1e9f;
   for (const auto& h : maker->platformsInGame) {
     if (!h || !Landable(*h)) continue;
@@ -363,7 +379,7 @@ float Autopilot::DodgeDangers(const PlayerControll& player, float vy, float dx, 
   const float t = std::max(tLand, 0.1f);
   const float apex = vy > 0 ? vy * vy / (2 * g) : 0.0f;
   const std::vector<platform::Bounds2D> dangers =
-      DangerBoxes(engine_, pos.y - 3.0f, pos.y + apex + 0.5f);
+      DangerBoxes(engine_, pos.y - 3.0f, pos.y + apex + 0.5f, pos, stuckPlans_ >= kStuckPlans);
   if (PathIsClear(dangers, pos, vy, g, dx, speed, t)) {
     clear = true;
     return dx;
@@ -396,6 +412,7 @@ void Autopilot::OnSceneLoaded(platform::Engine&, const std::string&) {
   watched_.clear();
   target_ = nullptr;
   lastVy_ = 0;
+  stuckPlans_ = 0;
 }
 
 void Autopilot::PressButtonAfter(const char* path, double since, double pause) {
@@ -558,6 +575,8 @@ bool Autopilot::WantsToThrow() {
       noticed_.push_back({h, now, aim_() % 100 < kOverlookPercent});
       continue;
     }
+    // An overlooked one is seen at last once it has kept her stuck.
+    if (stuckPlans_ >= kStuckPlans) it->overlooked = false;
     if (!it->overlooked && now - it->since >= kReaction) fire = true;
   }
   return fire;

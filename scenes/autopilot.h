@@ -23,7 +23,9 @@
 // obstacle). It steers around the armed obstacles close to it (and from under a
 // falling one), does not aim for platforms with an armed obstacle on them nor along a
 // path through an armed deadly box, and turns off a path that would meet one. Misses,
-// overlooked dangers and dodges too late are what end its runs.
+// overlooked dangers and dodges too late are what end its runs. Where those rules leave
+// it no way up for a few jumps (a danger it overlooked beside the only way), it counts
+// as stuck: it sees what it overlooked and takes the ways that pass close to a danger.
 //
 // Like a person it does not aim perfectly: at each plan its aim lands off the
 // platform's centre by a random amount (its own seeded source, so a run stays
@@ -89,6 +91,10 @@ class Autopilot final : public platform::FrameListener {
   // Seconds of the next jump's rise from a landing point that must be clear of dangers.
   static constexpr float kNextJumpCheck = 0.5f;
   static constexpr const char* kCoinTag = "Coin";
+  // Plans in a row without a way above where she stands after which it counts as stuck:
+  // it then throws at what it had overlooked and takes ways that pass close to a danger
+  // (its margin left out) until a plan finds a way up again.
+  static constexpr int kStuckPlans = 3;
   // Aim spread, in half platform widths (1 = anywhere on the platform).
   float aimError = 1.3f;
 
@@ -170,6 +176,7 @@ class Autopilot final : public platform::FrameListener {
   std::vector<Watched> watched_;
   uint64_t watchedAt_ = 0;
   float lastVy_ = 0;
+  int stuckPlans_ = 0;
   float aimOffset_ = 0;
   std::mt19937 aim_;
   bool restartAllowed_ = true;
