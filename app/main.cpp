@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr,
                    "nanaclimb: --theme: '%s' is not a theme (Game, GameMilitary, Heaven, Hell, "
                    "Halloween, Hospital, Sky)\n",
-                   opt.theme.c_str());
+                   app::Printable(opt.theme).c_str());
       return 2;
     }
     GameScenesManager::themeOfThisLaunch = theme;
@@ -229,7 +229,7 @@ int main(int argc, char** argv) {
                  opt.assetsDir.empty() ? "" : "--assets: ", problem.c_str());
     return 2;
   }
-  Log::Info("content from " + assets);
+  Log::Info("content from " + app::Printable(assets));
   platform::Engine engine({assets, 1.0f / 60.0f});
   std::optional<TraceUpdateEnd> traceUpdateEnd;
   if (opt.traceStartup) traceUpdateEnd.emplace(engine, trace);
@@ -358,7 +358,7 @@ int main(int argc, char** argv) {
   if (const std::vector<std::string> names = app::SceneNames(assets);
       std::find(names.begin(), names.end(), scene) == names.end()) {
     std::string list;
-    for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+    for (const std::string& n : names) list += (list.empty() ? "" : ", ") + app::Printable(n);
     std::fprintf(stderr, "nanaclimb: --scene: no scene '%s' in %s; the scenes are: %s\n",
                  app::Printable(scene).c_str(), app::Printable(assets).c_str(), list.c_str());
     return 2;
@@ -501,7 +501,7 @@ int main(int argc, char** argv) {
   }
   if (!opt.summaryJson.empty() && runs.empty()) {
     Log::Error("no run took place (the game scene never started), so there is no summary for " +
-               opt.summaryJson);
+               app::Printable(opt.summaryJson));
     return 1;
   }
   if (!opt.summaryJson.empty()) {
@@ -515,13 +515,14 @@ int main(int argc, char** argv) {
       json << "]\n";
     }
     if (!json) {
-      Log::Error("cannot write the run summary to " + opt.summaryJson);
+      Log::Error("cannot write the run summary to " + app::Printable(opt.summaryJson));
       return 1;
     }
   }
   char summary[256];
   std::snprintf(summary, sizeof summary,
-                "run: scene %s, %llu frames, %.2f s game time, %.3f s wall, seed %s", scene.c_str(),
+                "run: scene %s, %llu frames, %.2f s game time, %.3f s wall, seed %s",
+                app::Printable(scene).c_str(),
                 static_cast<unsigned long long>(engine.GetTime().frameCount), engine.GetTime().time,
                 wall, opt.seed ? std::to_string(*opt.seed).c_str() : "clock");
   Log::Info(summary);

@@ -17,6 +17,10 @@ namespace platform {
 using json = nlohmann::json;
 
 namespace {
+// A problem quotes its values through Excerpt or ContentValue::Dump; this bounds the whole
+// in case one did not.
+constexpr size_t kProblemChars = 600;
+
 const json& J(const void* p) {
   return *static_cast<const json*>(p);
 }
@@ -74,11 +78,12 @@ std::string ContentValue::Dump() const {
 
 // --- ReadContext ---------------------------------------------------------------------
 void ReadContext::Fail(const std::string& problem) const {
-  std::string where = file_;
-  if (!objectPath_.empty()) where += ": " + objectPath_;
-  if (!field_.empty()) where += ": " + field_;
-  // Names and keys come from the file: bytes outside printable ASCII are shown escaped.
-  throw ContentError(EscapeBytes(where + ": " + problem));
+  // The file's path, the object path and the field come from the file: each is quoted
+  // through Excerpt, and so are the values the problem quotes (where it was made).
+  std::string where = Excerpt(file_);
+  if (!objectPath_.empty()) where += ": " + Excerpt(objectPath_);
+  if (!field_.empty()) where += ": " + Excerpt(field_);
+  throw ContentError(where + ": " + Excerpt(problem, kProblemChars));
 }
 
 void ReadContext::Defer(std::string path, std::function<void(SceneObject&)> apply) {
@@ -210,7 +215,7 @@ class ContentLoader {
     try {
       return BuildChecked(doc, isTemplate);
     } catch (const json::exception& e) {
-      ctx_.Fail(std::string("unreadable value: ") + e.what());
+      ctx_.Fail("unreadable value: " + Excerpt(e.what()));
     }
   }
 
@@ -219,7 +224,7 @@ class ContentLoader {
     if (!doc.is_object()) ctx_.Fail("expected an object at the top level");
     for (auto it = doc.begin(); it != doc.end(); ++it)
       if (it.key() != (isTemplate ? "object" : "objects"))
-        ctx_.Fail("unknown key '" + it.key() + "'");
+        ctx_.Fail("unknown key '" + Excerpt(it.key()) + "'");
     if (isTemplate) {
       if (!doc.contains("object") || !doc["object"].is_object())
         ctx_.Fail("a template file needs one \"object\"");
@@ -242,7 +247,7 @@ class ContentLoader {
       name = j["name"].get<std::string>();
     }
     if (name.empty() || name.find('/') != std::string::npos)
-      ctx_.Fail("object name '" + name + "' must be non-empty and contain no '/'");
+      ctx_.Fail("object name '" + Excerpt(name) + "' must be non-empty and contain no '/'");
     const std::string path = parent ? PathOf(parent) + "/" + name : name;
     const std::string savedPath = ctx_.objectPath_;
     ctx_.objectPath_ = path;
@@ -252,7 +257,7 @@ class ContentLoader {
       ctx_.field_ = "template";
       if (!j["template"].is_string()) ctx_.Fail("expected a template path");
       const Template* tpl = content_.RequireTemplate(j["template"].get<std::string>(), ctx_);
-      if (!tpl->Root()) ctx_.Fail("template '" + tpl->Path() + "' refers to itself");
+      if (!tpl->Root()) ctx_.Fail("template '" + Excerpt(tpl->Path()) + "' refers to itself");
       ObjectTree copy = content_.CloneTree(*tpl->Root());
       o = copy.roots[0];
       for (auto& p : copy.objects) tree_.objects.push_back(std::move(p));
@@ -335,7 +340,7 @@ class ContentLoader {
       ctx_.Fail("a component needs a \"type\" text");
     const std::string type = j["type"].get<std::string>();
     const ComponentType* t = ComponentRegistry::Global().Find(type);
-    if (!t) ctx_.Fail("unknown component type '" + type + "'");
+    if (!t) ctx_.Fail("unknown component type '" + Excerpt(type) + "'");
     std::unique_ptr<Component> c = t->create();
     Component* raw = SceneInternals::AddComponent(o, std::move(c));
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -375,7 +380,7 @@ class ContentLoader {
       ctx_.objectPath_ = p.objectPath;
       ctx_.field_ = p.field;
       SceneObject* o = FindPath(p.path);
-      if (!o) ctx_.Fail("no object at path '" + p.path + "' in this file");
+      if (!o) ctx_.Fail("no object at path '" + Excerpt(p.path) + "' in this file");
       p.apply(*o);
     }
     ctx_.pending_.clear();
@@ -417,7 +422,7 @@ bool SafeRelativePath(const std::string& p) {
 
 json ParseText(const std::string& text, const std::string& label) {
   JsonTextParse parsed = ParseJsonText(text, /*allowComments=*/true);
-  if (!parsed.ok) throw ContentError(label + ": not valid JSON: " + parsed.error);
+  if (!parsed.ok) throw ContentError(Excerpt(label) + ": not valid JSON: " + parsed.error);
   return std::move(parsed.value);
 }
 
@@ -428,20 +433,20 @@ std::string ReadFile(const std::string& path, const std::string& label) {
     case FileRead::kRead:
       return text;
     case FileRead::kAbsent:
-      throw ContentError(label + ": cannot open " + path);
+      throw ContentError(Excerpt(label) + ": cannot open " + Excerpt(path));
     case FileRead::kFailed:
       break;
   }
-  throw ContentError(label + ": cannot open " + path + ": " + error);
+  throw ContentError(Excerpt(label) + ": cannot open " + Excerpt(path) + ": " + error);
 }
 }  // namespace
 
 const Template* Content::RequireTemplate(const std::string& path, const ReadContext& from) {
-  if (!SafeRelativePath(path)) from.Fail("bad template path '" + path + "'");
+  if (!SafeRelativePath(path)) from.Fail("bad template path '" + Excerpt(path) + "'");
   auto it = templates_.find(path);
   if (it != templates_.end()) {
     if (!it->second->Root() && !it->second->loading_)
-      from.Fail("template '" + path + "' did not load");
+      from.Fail("template '" + Excerpt(path) + "' did not load");
     return it->second.get();
   }
   auto tpl = std::make_unique<Template>();
@@ -483,7 +488,7 @@ const Template* Content::AddTemplateFromText(const std::string& path, const std:
 }
 
 ObjectTree Content::BuildScene(const std::string& name) {
-  if (!SafeRelativePath(name)) throw ContentError("bad scene name '" + name + "'");
+  if (!SafeRelativePath(name)) throw ContentError("bad scene name '" + Excerpt(name) + "'");
   const std::string file = "scenes/" + name + ".json";
   return BuildSceneFromText(ReadFile(PathOf(file), file), file);
 }
@@ -518,7 +523,7 @@ void CloneObjects(Engine& engine, const SceneObject& src, SceneObject* parent, O
     const Component& comp = *c;
     const ComponentType* t = ComponentRegistry::Global().Find(std::type_index(typeid(comp)));
     if (!t) {
-      Log::Error("cannot copy a component of '" + src.Path() + "': its class is not registered");
+      Log::Error("cannot copy a component of '" + Excerpt(src.Path()) + "': its class is not registered");
       continue;
     }
     Component* copy = SceneInternals::AddComponent(*o, t->create());

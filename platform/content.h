@@ -115,6 +115,9 @@ class ReadContext {
  public:
   ReadContext(Content& content, std::string file) : file_(std::move(file)), content_(content) {}
   Content& GetContent() { return content_; }
+  // Throws a ContentError "file: object path: field: problem", each part quoted through
+  // Excerpt (log.h). A problem that quotes the file's values quotes them through Excerpt
+  // or ContentValue::Dump.
   [[noreturn]] void Fail(const std::string& problem) const;
   // Resolves `path` after the file's objects exist; `apply` receives the object (never
   // null: an unresolved path fails with the current location).

@@ -179,7 +179,7 @@ SceneObject* Engine::CreateObject(std::string name, SceneObject* parent) {
 
 SceneObject* Engine::Instantiate(const Template& tpl, Vec3 position, SceneObject* parent) {
   if (!tpl.Root()) {
-    Log::Error("cannot copy template '" + tpl.Path() + "': it did not load");
+    Log::Error("cannot copy template '" + Excerpt(tpl.Path()) + "': it did not load");
     return nullptr;
   }
   return Instantiate(*tpl.Root(), position, parent);
@@ -429,7 +429,7 @@ bool Engine::LoadSceneNow(const std::string& name) {
   try {
     tree = content_->BuildScene(name);
   } catch (const ContentError& e) {
-    Log::Error(std::string("cannot load scene '") + name + "': " + e.what());
+    Log::Error("cannot load scene '" + Excerpt(name) + "': " + e.what());
     ++failedSceneLoads_;
     return false;
   }

@@ -132,13 +132,14 @@ class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<json> {
   size_t next_ = 0;
 };
 
-// The library's message without its "[json.exception.parse_error.101] " tag.
+// The library's message without its "[json.exception.parse_error.101] " tag. It quotes
+// the text last read, which for an unterminated comment or string is the rest of the file.
 std::string LibraryMessage(const json::exception& e) {
-  std::string what = e.what();
+  std::string_view what = e.what();
   if (what.rfind("[json.exception.", 0) == 0) {
-    if (const size_t cut = what.find("] "); cut != std::string::npos) what.erase(0, cut + 2);
+    if (const size_t cut = what.find("] "); cut != std::string_view::npos) what.remove_prefix(cut + 2);
   }
-  return EscapeBytes(what);
+  return Excerpt(what, kJsonErrorChars);
 }
 
 // Appends to `out` until it holds more than `limit` characters; the caller cuts the rest.
@@ -200,11 +201,7 @@ JsonTextParse ParseJsonText(std::string_view text, bool allowComments, JsonOverf
 std::string JsonExcerpt(const json& value, size_t maxChars) {
   std::string out;
   Render(value, maxChars, out);
-  if (out.size() > maxChars) {
-    out.resize(maxChars > 3 ? maxChars - 3 : 0);
-    out += "...";
-  }
-  return out;
+  return Excerpt(out, maxChars);
 }
 
 }  // namespace platform

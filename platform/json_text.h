@@ -5,17 +5,19 @@
 //
 // Contract:
 // - ParseJsonText never throws. Every failure of the JSON library (syntax, a number beyond
-//   the range of a double, a nesting deeper than kMaxJsonDepth) comes back as a message in
-//   which every byte outside printable ASCII is written as \xNN, so a damaged file cannot
-//   put raw bytes or terminal escapes into the log.
+//   the range of a double, a nesting deeper than kMaxJsonDepth) comes back as a message
+//   made by Excerpt (log.h): bytes outside printable ASCII written as \xNN and at most
+//   kJsonErrorChars long, so a damaged file can put neither raw bytes nor its whole rest
+//   (an unterminated comment) into the log.
 // - Values nest at most kMaxJsonDepth arrays and objects deep. The game's deepest file is
 //   about 14 levels; the bound keeps every later recursive walk of a value (printing,
 //   comparing, the loaders themselves) far from the end of the stack.
 // - With JsonOverflow::kInfinity, a number beyond the range of a double is read as the
 //   infinity of its sign (a float value) instead of failing the whole text, so a reader
 //   can refuse that one entry as out of range and keep the rest.
-// - JsonExcerpt renders at most about `maxChars` characters of a value, ASCII only, with
-//   "..." where it was cut; its cost is bounded by `maxChars`, not by the value.
+// - JsonExcerpt renders a value as JSON text and quotes it through Excerpt: at most
+//   `maxChars` characters, ASCII only, "..." where it was cut; its cost is bounded by
+//   `maxChars`, not by the value.
 
 #include <cstddef>
 #include <nlohmann/json.hpp>
@@ -27,6 +29,7 @@
 namespace platform {
 
 inline constexpr int kMaxJsonDepth = 64;
+inline constexpr size_t kJsonErrorChars = 200;
 
 struct JsonTextParse {
   bool ok = false;

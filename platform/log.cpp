@@ -7,8 +7,39 @@
 
 namespace platform {
 
+namespace {
+constexpr char kHex[] = "0123456789abcdef";
+
+// The bytes `c` is written as in a message: itself when printable ASCII, else \xNN.
+size_t EscapedSize(unsigned char c) { return c >= 0x20 && c < 0x7f ? 1 : 4; }
+void AppendEscaped(unsigned char c, std::string& out) {
+  if (EscapedSize(c) == 1) {
+    out += static_cast<char>(c);
+  } else {
+    out += {'\\', 'x', kHex[c >> 4], kHex[c & 0xf]};
+  }
+}
+}  // namespace
+
+std::string Excerpt(std::string_view text, size_t maxChars) {
+  // Whether the whole text fits is learnt from at most maxChars + 1 bytes.
+  size_t whole = 0;
+  size_t i = 0;
+  for (; i < text.size() && whole <= maxChars; ++i)
+    whole += EscapedSize(static_cast<unsigned char>(text[i]));
+  const bool fits = i == text.size() && whole <= maxChars;
+  const size_t budget = fits ? maxChars : (maxChars > 3 ? maxChars - 3 : 0);
+  std::string out;
+  out.reserve(std::min(whole, maxChars));
+  for (const unsigned char c : text) {
+    if (out.size() + EscapedSize(c) > budget) break;
+    AppendEscaped(c, out);
+  }
+  if (!fits) out += std::string_view("...", std::min<size_t>(maxChars, 3));
+  return out;
+}
+
 std::string EscapeBytes(std::string_view text, bool escapeBackslash) {
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   out.reserve(text.size());
   for (const unsigned char c : text) {
@@ -20,6 +51,7 @@ std::string EscapeBytes(std::string_view text, bool escapeBackslash) {
   }
   return out;
 }
+
 namespace {
 
 struct LogState {
@@ -36,9 +68,10 @@ LogState& State() {
 
 }  // namespace
 
-void WriteLogLine(LogLevel level, std::string_view text) {
+void WriteLogLine(LogLevel level, std::string_view raw) {
   LogState& s = State();
-  while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  while (!raw.empty() && raw.back() == '\n') raw.remove_suffix(1);
+  const std::string text = Excerpt(raw, kMaxLogLineChars);
   const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Debug ? "debug: " : "";
   const bool written = level != LogLevel::Debug || s.verbose;
   if (!s.quiet && written) {
@@ -48,7 +81,7 @@ void WriteLogLine(LogLevel level, std::string_view text) {
     *s.file << prefix << text << '\n';
     s.file->flush();
   }
-  for (LogCapture* c : s.captures) c->lines_.push_back({level, std::string(text)});
+  for (LogCapture* c : s.captures) c->lines_.push_back({level, text});
 }
 
 namespace Log {
@@ -75,7 +108,7 @@ bool SetFile(const std::string& path) {
   if (path.empty()) return true;
   auto f = std::make_unique<std::ofstream>(path, std::ios::app);
   if (!*f) {
-    Error("cannot open log file " + path);
+    Error("cannot open log file " + Excerpt(path));
     return false;
   }
   s.file = std::move(f);

@@ -9,8 +9,12 @@
 // - Debug lines (the game's own diagnostics: a blinking platform's name, a switch's new
 //   value) reach stderr and the file only while verbose (SetVerbose, the launch's
 //   --verbose); captures receive them always.
+// - A line is written as Excerpt(text, kMaxLogLineChars): whatever a caller forgot to
+//   quote through Excerpt, no raw control byte (a newline inside the text included) and
+//   no line longer than that bound reaches the terminal, the file or a capture.
 // - Single-threaded, like the rest of the engine: call it from the main loop only.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,9 +28,21 @@ struct LogLine {
   std::string text;
 };
 
+// How every message quotes a text from outside the program (a path, a name or key from a
+// file, a command-line value, a library's message that repeats input): each byte outside
+// printable ASCII written as \xNN, and at most `maxChars` characters in all, the last three
+// "..." where the text was cut (an escape is never split). Its cost is bounded by
+// `maxChars`, not by the text, so a 100 KB name costs what a short one does. A damaged file
+// or a hostile argument can therefore neither put raw bytes or terminal escapes into a log
+// line nor make one unboundedly long.
+inline constexpr size_t kExcerptChars = 200;
+// Room for two of the longest paths the system takes (4096 bytes each) and their words.
+inline constexpr size_t kMaxLogLineChars = 16384;
+std::string Excerpt(std::string_view text, size_t maxChars = kExcerptChars);
+
 // `text` with every byte outside printable ASCII written as \xNN (and the backslash too
-// when asked, so that the result reads back unambiguously), so that a damaged file or a
-// hostile argument cannot put raw bytes or terminal escapes into a log line.
+// when asked, so that the result reads back unambiguously), whatever its length. For
+// quoting outside input in a message use Excerpt, which also bounds it.
 std::string EscapeBytes(std::string_view text, bool escapeBackslash = false);
 
 namespace Log {

@@ -19,7 +19,7 @@ constexpr std::string_view kLinkField = "PRIVACY_POLICY_LINK";
 constexpr std::string_view kHttps = "https://";
 
 AdsConfigResult Error(const std::string& fileName, std::string_view message) {
-  return {std::nullopt, fileName + ": " + std::string(message)};
+  return {std::nullopt, Excerpt(fileName) + ": " + std::string(message)};
 }
 
 std::string FieldError(std::string_view field, std::string_view problem) {

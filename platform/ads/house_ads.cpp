@@ -45,7 +45,7 @@ std::string UnknownAdsModeMessage(std::string_view text) {
     if (!expected.empty()) expected += '|';
     expected += m.name;
   }
-  return "unknown --ads value '" + std::string(text) + "' (expected " + expected + ")";
+  return "unknown --ads value '" + Excerpt(text) + "' (expected " + expected + ")";
 }
 
 HouseAds::HouseAds(AdsMode mode) : mode_(mode) {}
@@ -89,7 +89,7 @@ void HouseAds::Show(const std::string& placement, std::function<void(AdResult)> 
   shownAt_ = now_;
   placement_ = name;
   onResult_ = std::move(onResult);
-  Log::Info("ads: showing '" + name + "'");
+  Log::Info("ads: showing '" + Excerpt(name) + "'");
 }
 
 void HouseAds::Tick(double unscaledSeconds) {
@@ -121,7 +121,7 @@ void HouseAds::Close() {
 }
 
 void HouseAds::EndShowing(AdResult result) {
-  Log::Info("ads: '" + placement_ + "' ended: " + std::string(AdResultName(result)));
+  Log::Info("ads: '" + Excerpt(placement_) + "' ended: " + std::string(AdResultName(result)));
   showing_ = false;
   placement_.clear();
   readyAt_ = now_ + kLoadSeconds;
@@ -131,7 +131,7 @@ void HouseAds::EndShowing(AdResult result) {
 
 void HouseAds::Refuse(const std::string& placement, std::string_view reason,
                       std::function<void(AdResult)> onResult) {
-  Log::Info("ads: cannot show '" + placement + "': " + std::string(reason));
+  Log::Info("ads: cannot show '" + Excerpt(placement) + "': " + std::string(reason));
   pending_.push_back({std::move(onResult), AdResult::Failed});
 }
 

@@ -270,7 +270,7 @@ std::shared_ptr<AudioClip> AudioSystem::Clip(std::string_view name) {
   if (const auto it = clips_.find(name); it != clips_.end()) return it->second;
   const std::string key(name);
   if (!IsPlainName(name)) {
-    Log::Error("audio clip name '" + key + "' is not a plain name (letters, digits, '_', '-')");
+    Log::Error("audio clip name '" + Excerpt(key) + "' is not a plain name (letters, digits, '_', '-')");
     clips_.emplace(key, nullptr);
     return nullptr;
   }
@@ -288,7 +288,7 @@ std::shared_ptr<AudioClip> AudioSystem::Clip(std::string_view name) {
 
 std::shared_ptr<AudioClip> AudioSystem::AddClip(const std::string& name, const Score& score) {
   if (clips_.count(name) != 0) {
-    Log::Error("audio clip '" + name + "' already exists");
+    Log::Error("audio clip '" + Excerpt(name) + "' already exists");
     return nullptr;
   }
   auto clip = MakeClip(name, score);

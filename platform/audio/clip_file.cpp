@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/json_text.h"
+#include "platform/log.h"
 #include "platform/regular_file.h"
 
 namespace platform {
@@ -16,7 +17,9 @@ namespace {
 
 using nlohmann::json;
 
-// A problem at one field; caught once at the top and turned into the error line.
+// A problem at one field; caught once at the top and turned into the error line. The
+// field is a path of the file's own keys and is quoted when the line is made; a problem
+// quotes the file's text through Excerpt.
 struct ClipError {
   std::string field;
   std::string problem;
@@ -43,7 +46,7 @@ void RejectUnknownFields(const json& object, const std::string& path,
   for (const auto& [key, value] : object.items()) {
     bool found = false;
     for (std::string_view k : known) found = found || k == key;
-    if (!found) throw ClipError{path.empty() ? key : path, "unknown field '" + key + "'"};
+    if (!found) throw ClipError{path.empty() ? key : path, "unknown field '" + Excerpt(key) + "'"};
   }
 }
 
@@ -91,7 +94,7 @@ Waveform ParseWave(const json& object, const std::string& path) {
   for (const auto& [n, w] : kWaves) {
     if (n == name) return w;
   }
-  throw ClipError{field, "unknown wave '" + name + "' (sine, square, triangle, saw, noise)"};
+  throw ClipError{field, "unknown wave '" + Excerpt(name) + "' (sine, square, triangle, saw, noise)"};
 }
 
 Instrument ParseInstrument(const json& object, const std::string& path) {
@@ -135,21 +138,22 @@ bool ParseDouble(std::string_view text, double* out) {
 
 // One note token: KEYS[:BEATS][@VELOCITY].
 Note ParseNoteToken(std::string_view token, double defaultBeats, const std::string& field) {
-  const std::string quoted = "'" + std::string(token) + "'";
+  const std::string shown = Excerpt(token);
+  const std::string quoted = "'" + shown + "'";
   Note note;
   note.beats = defaultBeats;
   std::string_view keys = token;
   if (const size_t at = keys.find('@'); at != std::string_view::npos) {
     const std::string_view v = keys.substr(at + 1);
     if (!ParseDouble(v, &note.velocity) || note.velocity < 0 || note.velocity > 1) {
-      throw ClipError{field, "bad velocity '" + std::string(v) + "' in " + quoted + " (0..1)"};
+      throw ClipError{field, "bad velocity '" + Excerpt(v) + "' in " + quoted + " (0..1)"};
     }
     keys = keys.substr(0, at);
   }
   if (const size_t colon = keys.find(':'); colon != std::string_view::npos) {
     const std::string_view b = keys.substr(colon + 1);
     if (!ParseDouble(b, &note.beats) || !(note.beats > 0) || note.beats > 64) {
-      throw ClipError{field, "bad length '" + std::string(b) + "' in " + quoted +
+      throw ClipError{field, "bad length '" + Excerpt(b) + "' in " + quoted +
                                  " (beats, more than 0, at most 64)"};
     }
     keys = keys.substr(0, colon);
@@ -159,7 +163,7 @@ Note ParseNoteToken(std::string_view token, double defaultBeats, const std::stri
     const size_t plus = keys.find('+');
     const std::string_view name = keys.substr(0, plus);
     const std::optional<int> key = ParseNoteName(name);
-    if (!key) throw ClipError{field, "unknown note '" + std::string(name) + "'"};
+    if (!key) throw ClipError{field, "unknown note '" + Excerpt(name) + "'"};
     note.keys.push_back(*key);
     if (plus == std::string_view::npos) break;
     keys = keys.substr(plus + 1);
@@ -247,14 +251,14 @@ Score ParseScore(const json& root) {
 std::optional<Score> ParseClip(std::string_view text, std::string_view source, std::string* error) {
   JsonTextParse parsed = ParseJsonText(text, /*allowComments=*/true);
   if (!parsed.ok) {
-    if (error) *error = std::string(source) + ": invalid JSON: " + parsed.error;
+    if (error) *error = Excerpt(source) + ": invalid JSON: " + parsed.error;
     return std::nullopt;
   }
   const json root = std::move(parsed.value);
   try {
     return ParseScore(root);
   } catch (const ClipError& e) {
-    if (error) *error = std::string(source) + ": " + e.field + ": " + e.problem;
+    if (error) *error = Excerpt(source) + ": " + Excerpt(e.field) + ": " + e.problem;
     return std::nullopt;
   }
 }
@@ -266,12 +270,12 @@ std::optional<Score> LoadClipFile(const std::string& path, std::string* error) {
     case FileRead::kRead:
       return ParseClip(text, path, error);
     case FileRead::kAbsent:
-      if (error) *error = path + ": cannot open the file";
+      if (error) *error = Excerpt(path) + ": cannot open the file";
       return std::nullopt;
     case FileRead::kFailed:
       break;
   }
-  if (error) *error = path + ": cannot read the file: " + problem;
+  if (error) *error = Excerpt(path) + ": cannot read the file: " + problem;
   return std::nullopt;
 }
 

@@ -630,15 +630,15 @@ Image Display::Capture() {
 bool Display::SaveScreenshot(const std::string& path) {
   Image img = Capture();
   if (img.Empty()) {
-    Log::Error("cannot write screenshot '" + path + "': nothing was drawn");
+    Log::Error("cannot write screenshot '" + Excerpt(path) + "': nothing was drawn");
     return false;
   }
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.rgba.data(), img.width, img.height, 32,
                                                       img.width * 4, SDL_PIXELFORMAT_RGBA32);
   const bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
-  if (!ok) Log::Error("cannot write screenshot '" + path + "': " + IMG_GetError());
+  if (!ok) Log::Error("cannot write screenshot '" + Excerpt(path) + "': " + Excerpt(IMG_GetError()));
   if (s) SDL_FreeSurface(s);
-  if (ok) Log::Info("screenshot written to " + path);
+  if (ok) Log::Info("screenshot written to " + Excerpt(path));
   return ok;
 }
 

@@ -3,6 +3,8 @@
 #include <map>
 #include <memory>
 
+#include "platform/log.h"
+
 namespace platform {
 
 namespace {
@@ -62,7 +64,7 @@ void ReadField(const ContentValue& v, MaterialRef& out, ReadContext& ctx) {
     } else if (key == "repeat") {
       ReadField(member, read.repeat, ctx);
     } else {
-      ctx.Fail("unknown material property '" + key +
+      ctx.Fail("unknown material property '" + Excerpt(key) +
                "' (known: name, color, offset, tiling, repeat)");
     }
   }

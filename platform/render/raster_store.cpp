@@ -175,7 +175,7 @@ void Save(uint64_t key, SDL_Surface* surface, size_t maxFiles) {
   if (!ok) {
     fs::remove(temp, ec);
     g_writeFailed = true;
-    Log::Error("cannot keep rasterised art in " + g_folder +
+    Log::Error("cannot keep rasterised art in " + Excerpt(g_folder) +
                "; it will be rasterised at every launch");
     return;
   }

@@ -110,7 +110,7 @@ SvgCache::File& SvgCache::Load(std::string_view path) {
   if (it != files_.end()) return it->second;
   File& f = files_.emplace(std::string(path), File{}).first->second;
   if (!IsSafeAssetPath(path)) {
-    Log::Error("refusing sprite path '" + std::string(path) +
+    Log::Error("refusing sprite path '" + Excerpt(path) +
                "': art is named by a relative path inside the assets folder");
     return f;
   }
@@ -119,8 +119,8 @@ SvgCache::File& SvgCache::Load(std::string_view path) {
   const FileRead read =
       ReadRegularFile(full, std::numeric_limits<size_t>::max(), &f.bytes, &error);
   if (read != FileRead::kRead) {
-    Log::Error("cannot load sprite '" + std::string(path) + "': " +
-               (read == FileRead::kAbsent ? "no file " + full : error));
+    Log::Error("cannot load sprite '" + Excerpt(path) + "': " +
+               (read == FileRead::kAbsent ? "no file " + Excerpt(full) : error));
     return f;
   }
   // Rasterising a picture only to learn its size would cost as much as drawing it: the
@@ -139,8 +139,8 @@ SvgCache::File& SvgCache::Load(std::string_view path) {
     if (rw) SDL_RWclose(rw);
   }
   if (!natural || natural->w <= 0 || natural->h <= 0) {
-    Log::Error("cannot load sprite '" + std::string(path) + "': not a usable SVG (" +
-               IMG_GetError() + ")");
+    Log::Error("cannot load sprite '" + Excerpt(path) + "': not a usable SVG (" +
+               Excerpt(IMG_GetError()) + ")");
     if (natural) SDL_FreeSurface(natural);
     f.bytes.clear();
     return f;
@@ -272,8 +272,8 @@ const SvgCache::Raster* SvgCache::Get(std::string_view path, float pixelW, float
         raster_store::Save(storeKey, surface);
       }
     } else {
-      Log::Error("cannot rasterise sprite '" + std::string(path) + "' at " +
-                 std::to_string(bucket) + " px: " + SDL_GetError());
+      Log::Error("cannot rasterise sprite '" + Excerpt(path) + "' at " +
+                 std::to_string(bucket) + " px: " + Excerpt(SDL_GetError()));
     }
     if (surface) SDL_FreeSurface(surface);
     it = f.rasters.emplace(key, r).first;

@@ -108,16 +108,16 @@ bool IsAllowedUrl(std::string_view url) {
 
 bool OpenUrl(std::string_view url) {
   if (!IsAllowedUrl(url)) {
-    Log::Error("refusing to open '" + EscapeBytes(url) + "': only https addresses are allowed");
+    Log::Error("refusing to open '" + Excerpt(url) + "': only https addresses are allowed");
     return false;
   }
   const std::string address(url);
   if (!g_browserEnabled) {
-    Log::Info("open url: " + address);
+    Log::Info("open url: " + Excerpt(address));
     return true;
   }
   if (SDL_OpenURL(address.c_str()) != 0) {
-    Log::Error("cannot open '" + address + "': " + SDL_GetError());
+    Log::Error("cannot open '" + Excerpt(address) + "': " + Excerpt(SDL_GetError()));
     return false;
   }
   return true;

@@ -100,10 +100,12 @@ TTF_Font* TextCache::Font(int sizePx, FontFace face) {
   if (!font) {
     f.failed = true;
     if (face == FontFace::Title) {
-      Log::Error("cannot open font '" + f.path + "': " + TTF_GetError() + "; titles use the body font");
+      Log::Error("cannot open font '" + Excerpt(f.path) + "': " + Excerpt(TTF_GetError()) +
+                 "; titles use the body font");
       return Font(sizePx, FontFace::Body);
     }
-    Log::Error("cannot open font '" + f.path + "': " + TTF_GetError() + "; text will not be drawn");
+    Log::Error("cannot open font '" + Excerpt(f.path) + "': " + Excerpt(TTF_GetError()) +
+               "; text will not be drawn");
     return nullptr;
   }
   fonts_.emplace(std::pair{static_cast<int>(face), sizePx}, font);
@@ -156,7 +158,7 @@ const TextCache::Entry& TextCache::Get(std::string_view text, int sizePx, int wr
           }
           SDL_FreeSurface(surface);
         }
-        if (!e.texture) Log::Error("cannot render text '" + s + "': " + SDL_GetError());
+        if (!e.texture) Log::Error("cannot render text '" + Excerpt(s) + "': " + Excerpt(SDL_GetError()));
       }
     }
     it = entries_.emplace(std::make_tuple(std::string(text), sizePx, wrapWidth, alignKey, faceKey), e)

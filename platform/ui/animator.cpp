@@ -58,7 +58,7 @@ void ReadField(const ContentValue& v, AnimBinding& out, ReadContext& ctx) {
                                             "angle",     "speed",  "axis",   "from",   "to",
                                             "duration",  "hold",   "ease",   "clock"};
     if (std::none_of(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; }))
-      ctx.Fail("unknown key '" + key + "' in an animator binding");
+      ctx.Fail("unknown key '" + Excerpt(key) + "' in an animator binding");
   }
   if (!v.Has("parameter")) ctx.Fail("a binding needs \"parameter\"");
   if (!v.Has("effect"))
@@ -158,8 +158,9 @@ void Animator::Evaluate(const AnimBinding& b, State& s, float dt, bool value, bo
       std::string* sprite = SpriteOf(*t);
       if (!sprite) {
         if (first)
-          Log::Error("animator on '" + Object().Path() + "': '" + t->Path() +
-                     "' has no SpriteRenderer or UiImage for parameter '" + b.parameter + "'");
+          Log::Error("animator on '" + Excerpt(Object().Path()) + "': '" + Excerpt(t->Path()) +
+                     "' has no SpriteRenderer or UiImage for parameter '" + Excerpt(b.parameter) +
+                     "'");
         break;
       }
       if (want && !s.on) {
@@ -223,8 +224,8 @@ void Animator::Evaluate(const AnimBinding& b, State& s, float dt, bool value, bo
       UiElement* e = t->GetComponent<UiElement>();
       if (!e) {
         if (first)
-          Log::Error("animator on '" + Object().Path() + "': '" + t->Path() +
-                     "' has no UiElement to slide for parameter '" + b.parameter + "'");
+          Log::Error("animator on '" + Excerpt(Object().Path()) + "': '" + Excerpt(t->Path()) +
+                     "' has no UiElement to slide for parameter '" + Excerpt(b.parameter) + "'");
         s.progress = goal;
         break;
       }

@@ -1,5 +1,7 @@
 #include "platform/ui/selectable.h"
 
+#include "platform/log.h"
+
 namespace platform {
 
 void ReadField(const ContentValue& v, UiKey& out, ReadContext& ctx) {
@@ -10,7 +12,7 @@ void ReadField(const ContentValue& v, UiKey& out, ReadContext& ctx) {
   const std::string name = v.AsString();
   if (name.empty()) return;
   out.key = KeyFromName(name);
-  if (!out.key) ctx.Fail("unknown key '" + name + "'");
+  if (!out.key) ctx.Fail("unknown key '" + Excerpt(name) + "'");
 }
 
 Selectable::State Selectable::CurrentState() const {

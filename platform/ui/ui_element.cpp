@@ -104,7 +104,7 @@ Vec3 UiElement::WorldPosition() const {
   const Camera* cam = Camera::Main();
   if (!cam) {
     if (!g_warnedNoCamera) {
-      Log::Error("UI world position of '" + Object().Path() +
+      Log::Error("UI world position of '" + Excerpt(Object().Path()) +
                  "' asked for without a main camera; using its transform position");
       g_warnedNoCamera = true;
     }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/log.h"
+
 namespace platform {
 
 namespace {
@@ -49,12 +51,12 @@ void ReadOneCall(const ContentValue& v, UiCall& out, UiArgKind eventKind, ReadCo
     ctx.Fail("expected a call { \"target\": path, \"call\": \"Type.Operation\" }, got " + v.Dump());
   for (const std::string& key : v.Keys())
     if (key != "target" && key != "call" && key != "arg")
-      ctx.Fail("unknown key '" + key + "' in a call (expected target, call, arg)");
+      ctx.Fail("unknown key '" + Excerpt(key) + "' in a call (expected target, call, arg)");
   if (!v.Has("call") || !v.Member("call").IsString())
     ctx.Fail("a call needs \"call\": \"Type.Operation\"");
   const std::string name = v.Member("call").AsString();
   const UiOperation* op = UiOperations::Global().Find(name);
-  if (!op) ctx.Fail("unknown operation '" + name + "'");
+  if (!op) ctx.Fail("unknown operation '" + Excerpt(name) + "'");
   out.operation = op;
   out.hasArg = v.Has("arg");
   if (out.hasArg) {
@@ -68,7 +70,7 @@ void ReadOneCall(const ContentValue& v, UiCall& out, UiArgKind eventKind, ReadCo
   UiCall* slot = &out;
   ctx.Defer(v.Member("target").AsString(), [slot, op, &ctx](SceneObject& o) {
     if (!op->hasReceiver(o))
-      ctx.Fail("object '" + o.Path() + "' has nothing to call '" + op->name + "' on");
+      ctx.Fail("object '" + Excerpt(o.Path()) + "' has nothing to call '" + op->name + "' on");
     slot->target = &o;
   });
 }

@@ -197,7 +197,12 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedFile{"bad/enum_huge", {"Body: Body2D.bodyType: no value 1e+300 in this enumeration"}},
         DamagedFile{"bad/deep", {"deep.json: not valid JSON: arrays and objects nest deeper than 64"}},
         DamagedFile{"bad/long_value", {"Long: tag: expected a text, got [0, 1, 2", "..."}},
-        DamagedFile{"bad/raw_bytes", {"A\\x1b[2J: colour: unknown key"}}));
+        DamagedFile{"bad/raw_bytes", {"A\\x1b[2J: colour: unknown key"}},
+        DamagedFile{"bad/long_type",
+                    {"A: components[0]: unknown component type 'Nope\\x1b]0;owned\\x07TTT", "..."}},
+        DamagedFile{"bad/unterminated_comment",
+                    {"unterminated_comment.json: not valid JSON", "invalid comment", "..."}},
+        DamagedFile{"bad/template_escape", {"templates/\\x1b[2J\\x07x.json: cannot open"}}));
 
 TEST(Content, NestingUpToTheLimitLoads) {
   auto engine = MakeContentEngine();

@@ -94,6 +94,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "triangle, saw, noise)"},
         BadClip{"misspelt field", TRACK(R"({"instrument": {"atack": 0.1}, "notes": ["A4"]})"),
                 "bad.json: tracks[1].instrument: unknown field 'atack'"},
+        // Names and notes from the file are quoted escaped and bounded.
+        BadClip{"control bytes in a field name",
+                TRACK(R"({"instrument": {"at\u001b[2Jtack": 0.1}, "notes": ["A4"]})"),
+                "bad.json: tracks[1].instrument: unknown field 'at\\x1b[2Jtack'"},
+        BadClip{"control bytes in a top field", R"({"tempo": 90, "\u0007": 2})",
+                "bad.json: \\x07: unknown field '\\x07'"},
+        BadClip{"control bytes in a note", TRACK(R"({"instrument": {}, "notes": ["C4 \u001b[2J\u0007"]})"),
+                "bad.json: tracks[1].notes[0]: unknown note '\\x1b[2J\\x07'"},
+        BadClip{"control bytes in a length", TRACK(R"({"instrument": {}, "notes": ["C4:\u001b"]})"),
+                "bad.json: tracks[1].notes[0]: bad length '\\x1b' in 'C4:\\x1b' (beats, more than "
+                "0, at most 64)"},
         BadClip{"out of range", TRACK(R"({"instrument": {"volume": 1.5}, "notes": ["A4"]})"),
                 "bad.json: tracks[1].instrument.volume: 1.5 is outside 0..1"},
         BadClip{"wrong type", TRACK(R"({"instrument": {"pan": "left"}, "notes": ["A4"]})"),
@@ -132,6 +143,15 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 #undef TRACK
+
+TEST(ClipFileTest, ALongNoteIsQuotedAsAnExcerpt) {
+  const std::string note(100000, 'X');
+  std::string error;
+  EXPECT_FALSE(ParseClip(R"({"tempo": 90, "tracks": [{"instrument": {}, "notes": [")" + note + "\"]}]}",
+                         "bad.json", &error));
+  EXPECT_EQ(error.rfind("bad.json: tracks[0].notes[0]: unknown note 'XXX", 0), 0u) << error;
+  EXPECT_LT(error.size(), 500u);
+}
 
 TEST(ClipFileTest, MissingFileIsNamed) {
   std::string error;
