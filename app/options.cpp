@@ -12,6 +12,8 @@
 namespace app {
 namespace {
 
+// Whole numbers in decimal digits only (from_chars: no sign for unsigned types, no "0x",
+// no spaces); a value beyond the type's range is refused, never wrapped.
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
   const char* end = text.data() + text.size();
@@ -19,14 +21,21 @@ bool ParseNumber(const std::string& text, T& out) {
   return ec == std::errc() && ptr == end;
 }
 
-bool ParseSeconds(const std::string& text, double& out) {
-  try {
-    size_t used = 0;
-    out = std::stod(text, &used);
-    return used == text.size() && std::isfinite(out) && out > 0;
-  } catch (...) {
-    return false;
-  }
+// A time bound in seconds: decimal digits with an optional fraction and exponent (no
+// hexadecimal "0x10", which stod read as 16, no sign, no spaces, no inf or nan).
+enum class SecondsParse { Ok, NotANumber, OutOfRange };
+SecondsParse ParseSeconds(const std::string& text, double& out) {
+  const char* end = text.data() + text.size();
+  const bool digitsFirst = !text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == '.');
+  if (!digitsFirst) return SecondsParse::NotANumber;
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  if (ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range))
+    return SecondsParse::NotANumber;
+  // Out of range for a double (1e400), or for the frame count made of it (3e17 s is more
+  // frames than a 64-bit count holds, an undefined conversion).
+  if (ec == std::errc::result_out_of_range || !(out > 0) || out > kMaxSeconds)
+    return SecondsParse::OutOfRange;
+  return SecondsParse::Ok;
 }
 
 // Below 10 frames a second a frame would be longer than the 0.1 s of game time one frame
@@ -44,14 +53,15 @@ bool EndsWithPng(const std::string& name) {
 
 }  // namespace
 
-std::string Printable(const std::string& text) { return platform::EscapeBytes(text); }
+std::string Printable(std::string_view text) { return platform::Excerpt(text); }
 
 std::string ContentFolderProblem(const std::string& dir) {
   std::error_code ec;
-  if (!std::filesystem::exists(dir, ec)) return "'" + Printable(dir) + "' does not exist";
-  if (!std::filesystem::is_directory(dir, ec)) return "'" + Printable(dir) + "' is not a folder";
+  const std::string shown = Printable(dir);
+  if (!std::filesystem::exists(dir, ec)) return "'" + shown + "' does not exist";
+  if (!std::filesystem::is_directory(dir, ec)) return "'" + shown + "' is not a folder";
   if (!std::filesystem::is_directory(std::filesystem::path(dir) / "scenes", ec))
-    return "'" + Printable(dir) + "' holds no game content (no scenes folder in it)";
+    return "'" + shown + "' holds no game content (no scenes folder in it)";
   return {};
 }
 
@@ -169,20 +179,28 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       uint64_t n = 0;
       if (!next(v)) return needValue("a number of frames");
       if (!ParseNumber(v, n) || n == 0)
-        return fail("--frames: '" + v + "' is not a positive whole number");
+        return fail("--frames: '" + Printable(v) + "' is not a positive whole number");
       o.frames = n;
     } else if (a == "--seconds") {
       std::string v;
       double s = 0;
       if (!next(v)) return needValue("a number of seconds");
-      if (!ParseSeconds(v, s)) return fail("--seconds: '" + v + "' is not a positive number");
+      switch (ParseSeconds(v, s)) {
+        case SecondsParse::Ok:
+          break;
+        case SecondsParse::NotANumber:
+          return fail("--seconds: '" + Printable(v) + "' is not a positive number");
+        case SecondsParse::OutOfRange:
+          return fail("--seconds: '" + Printable(v) + "' is out of range (more than 0, at most " +
+                      std::to_string(static_cast<long long>(kMaxSeconds)) + ")");
+      }
       o.seconds = s;
     } else if (a == "--seed") {
       std::string v;
       uint32_t s = 0;
       if (!next(v)) return needValue("a number");
       if (!ParseNumber(v, s))
-        return fail("--seed: '" + v + "' is not a whole number from 0 to 4294967295");
+        return fail("--seed: '" + Printable(v) + "' is not a whole number from 0 to 4294967295");
       o.seed = s;
     } else if (a == "--theme") {
       if (!next(o.theme) || o.theme.empty()) return needValue("a theme name");
@@ -204,7 +222,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       uint32_t n = 0;
       if (!next(v)) return needValue("a number of runs");
       if (!ParseNumber(v, n) || n == 0)
-        return fail("--runs: '" + v + "' is not a positive whole number");
+        return fail("--runs: '" + Printable(v) + "' is not a positive whole number");
       o.runs = n;
     } else if (a == "--fps") {
       std::string v;
@@ -230,11 +248,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       int w = 0, h = 0;
       if (x == std::string::npos || !ParseNumber(v.substr(0, x), w) ||
           !ParseNumber(v.substr(x + 1), h) || w < 64 || h < 64 || w > 8192 || h > 8192)
-        return fail("--size: '" + v + "' is not a size like 540x960 (64 to 8192 pixels a side)");
+        return fail("--size: '" + Printable(v) + "' is not a size like 540x960 (64 to 8192 pixels a side)");
       o.width = w;
       o.height = h;
     } else {
-      return fail("unknown option '" + args[i] + "'");
+      return fail("unknown option '" + Printable(args[i]) + "'");
     }
   }
   if (o.frames && o.seconds) return fail("give either --frames or --seconds, not both");

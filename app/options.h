@@ -10,7 +10,9 @@
 //   nanaclimb --replay FILE [--headless] [--screenshot FILE.png] [--log FILE] ...
 //   nanaclimb --version | --help
 //
-// Without --headless the game opens a window; where there is no display it says so and
+// Numbers are decimal (no "0x", no sign where none is allowed, no spaces) and refused
+// when out of range: --seconds above 0 and at most kMaxSeconds, whole counts within their
+// types. Without --headless the game opens a window; where there is no display it says so and
 // runs headless instead. Headless runs use a fixed frame duration of 1/60 s and stop
 // after the given frames or seconds (10 s when neither is given); with --autoplay they
 // stop at the character's death unless the frames or seconds run out first, and print
@@ -46,6 +48,10 @@
 #include <vector>
 
 namespace app {
+
+// The longest time bound --seconds takes: about 116 days of game time, a headless run of
+// hours, and a frame count (seconds x 60) far inside 64 bits.
+inline constexpr double kMaxSeconds = 1e7;
 
 struct Options {
   bool headless = false;
@@ -93,7 +99,7 @@ std::string HelpText(const std::string& assetsDir);
 std::string ContentFolderProblem(const std::string& dir);
 // The scenes of a content folder: the names of scenes/*.json, sorted.
 std::vector<std::string> SceneNames(const std::string& assetsDir);
-// Every byte outside printable ASCII written as \xNN, for echoing a value the user gave.
-std::string Printable(const std::string& text);
+// A value the user gave as a message quotes it: platform::Excerpt (escaped and bounded).
+std::string Printable(std::string_view text);
 
 }  // namespace app

@@ -35,7 +35,7 @@ struct Bad {
   std::vector<std::string> args;
   const char* message;
   friend void PrintTo(const Bad& b, std::ostream* os) {
-    for (const auto& a : b.args) *os << a << ' ';
+    for (const auto& a : b.args) *os << Printable(a) << ' ';
   }
 };
 
@@ -53,6 +53,27 @@ INSTANTIATE_TEST_SUITE_P(
                       Bad{{"--frames"}, "--frames needs a number of frames"},
                       Bad{{"--seconds", "abc"}, "--seconds: 'abc' is not a positive number"},
                       Bad{{"--seconds", "inf"}, "'inf' is not a positive number"},
+                      // A frame count of 3e17 s or more overflows 64 bits: out of range.
+                      Bad{{"--seconds", "3e17"}, "--seconds: '3e17' is out of range (more than 0, at most 10000000)"},
+                      Bad{{"--seconds", "1e400"}, "--seconds: '1e400' is out of range"},
+                      Bad{{"--seconds", "10000000.5"}, "'10000000.5' is out of range"},
+                      Bad{{"--seconds", "1e-400"}, "'1e-400' is out of range"},
+                      Bad{{"--seconds", "0"}, "'0' is out of range"},
+                      // Decimal only: stod read "0x10" as 16 s.
+                      Bad{{"--seconds", "0x10"}, "--seconds: '0x10' is not a positive number"},
+                      Bad{{"--seconds", "+5"}, "'+5' is not a positive number"},
+                      Bad{{"--seconds", " 5"}, "' 5' is not a positive number"},
+                      Bad{{"--seconds", "-5"}, "'-5' is not a positive number"},
+                      Bad{{"--seconds", "nan"}, "'nan' is not a positive number"},
+                      Bad{{"--frames", "0x10"}, "--frames: '0x10' is not a positive whole number"},
+                      Bad{{"--frames", "99999999999999999999"}, "'99999999999999999999' is not"},
+                      Bad{{"--runs", "+2"}, "--runs: '+2' is not"},
+                      Bad{{"--seed", "0x10"}, "--seed: '0x10' is not"},
+                      Bad{{"--size", "0x40x64"}, "--size: '0x40x64' is not"},
+                      // Values are quoted escaped and bounded.
+                      Bad{{"--seed", "\x1b[2J\a"}, "--seed: '\\x1b[2J\\x07' is not"},
+                      Bad{{"--size", "\x1b]0;x\a"}, "--size: '\\x1b]0;x\\x07' is not"},
+                      Bad{{"--\x1b[2J"}, "unknown option '--\\x1b[2J'"},
                       Bad{{"--seed", "99999999999"}, "--seed: '99999999999'"},
                       Bad{{"--ads=maybe"}, "unknown --ads value 'maybe'"},
                       Bad{{"--size", "10x10"}, "--size: '10x10'"},
@@ -90,6 +111,18 @@ TEST(Options, RendererIsChosenByNameOrBySoftware) {
     ASSERT_TRUE(r.options) << r.error;
     EXPECT_EQ(r.options->renderer, want) << (args.empty() ? "(none)" : args.back());
   }
+}
+
+TEST(Options, SecondsAreDecimalAndBoundedAndLongValuesAreExcerpts) {
+  for (const auto& [arg, seconds] : {std::pair{"2.5", 2.5}, {"1e7", 1e7}, {".5", 0.5}, {"16", 16.0}}) {
+    const ParseResult r = ParseOptions({"--seconds", arg});
+    ASSERT_TRUE(r.options) << arg << ": " << r.error;
+    EXPECT_EQ(r.options->seconds, seconds);
+  }
+  const ParseResult r = ParseOptions({"--frames", std::string(100000, '9')});
+  ASSERT_FALSE(r.options);
+  EXPECT_LT(r.error.size(), 400u);
+  EXPECT_THAT(r.error, ::testing::HasSubstr("...' is not a positive whole number"));
 }
 
 TEST(Options, FpsCapsAWindowsFrameRate) {
