@@ -165,7 +165,14 @@ std::vector<platform::Bounds2D> DangerBoxes(const platform::Engine& engine, floa
 bool PathIsClear(const std::vector<platform::Bounds2D>& dangers, platform::Vec3 from, float vy,
                  float g, float dx, float speed, float tLand) {
   if (dangers.empty()) return true;
-  for (float t = 0; t <= tLand; t += 0.04f) {
+  // Counted samples: a float time stepped by 0.04 s stops growing past 2^20 s (a spring
+  // of any force gives such a flight), and the frame would never end. A negative or NaN
+  // flight has no sample, as before.
+  constexpr float kStep = 0.04f;
+  const float last = std::floor(tLand / kStep);
+  const int samples = last >= 0 ? static_cast<int>(std::min(last, float{kMaxPathSamples - 1})) + 1 : 0;
+  for (int i = 0; i < samples; ++i) {
+    const float t = static_cast<float>(i) * kStep;
     const platform::Vec2 p{from.x + std::copysign(std::min(std::abs(dx), speed * t), dx),
                            from.y + vy * t - 0.5f * g * t * t};
     for (const platform::Bounds2D& r : dangers)

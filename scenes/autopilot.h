@@ -224,7 +224,10 @@ float WrappedDelta(float fromX, float toX, float period);
 
 // Whether a jump from `from` (the body's middle) rising at `vy` under gravity `g`,
 // steering `dx` sideways at `speed` until it lands `tLand` seconds later, keeps the
-// body's middle out of every box of `dangers`.
+// body's middle out of every box of `dangers`. The path is looked at every 0.04 s, at
+// most kMaxPathSamples times (the first 40 s: every real jump is far shorter, and the
+// climb has changed long before a longer one lands), so any flight time costs bounded work.
+inline constexpr int kMaxPathSamples = 1000;
 bool PathIsClear(const std::vector<platform::Bounds2D>& dangers, platform::Vec3 from, float vy,
                  float g, float dx, float speed, float tLand);
 
