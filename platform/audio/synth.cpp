@@ -49,6 +49,9 @@ Instrument Clamped(Instrument in) {
   in.slide = Clamp(in.slide, -48.0, 48.0);
   in.slideTime = Clamp(in.slideTime, 0.0, 10.0);
   in.lowpass = Clamp(in.lowpass, 0.0, 20000.0);
+  // A cutoff far below the audible range has a coefficient that rounds to 0 (1e-30 Hz:
+  // 1 - exp(-1.4e-34) is 1), and the filter's line response divides by it: NaN samples.
+  if (in.lowpass > 0.0) in.lowpass = std::max(in.lowpass, kMinLowpassHz);
   return in;
 }
 
@@ -152,22 +155,29 @@ float PeakOf(const float* x, size_t n) {
   return peak;
 }
 
-// Interleaves n frames of left and right into 16-bit samples at `scale`. The caller makes
-// sure that |x * scale| <= 32767, so that no sample needs clamping. Truncation, not
-// rounding: the error stays below one step (-90 dB).
+// One sample at `scale` as a 16-bit sample. The caller makes sure that |x * scale| <= 32767
+// (the peak, an infinity included, decides the gain), so no finite sample is changed; one
+// that is not a number (the peak cannot see it) becomes silence rather than an undefined
+// conversion. Truncation, not rounding: the error stays below one step (-90 dB).
+inline int16_t PcmOf(float x, float scale) {
+  const float v = x * scale;
+  return static_cast<int16_t>(v > -32768.0f && v < 32768.0f ? v : 0.0f);
+}
+
+// Interleaves n frames of left and right into 16-bit samples at `scale` (PcmOf).
 void ToPcm(const float* __restrict left, const float* __restrict right, size_t n, float scale,
            int16_t* __restrict out) {
   constexpr size_t kWide = 2 * kLanes;  // a whole vector of 16-bit samples per side
   size_t i = 0;
   for (; i + kWide <= n; i += kWide) {
     for (size_t k = 0; k < kWide; ++k) {
-      out[2 * (i + k)] = static_cast<int16_t>(left[i + k] * scale);
-      out[2 * (i + k) + 1] = static_cast<int16_t>(right[i + k] * scale);
+      out[2 * (i + k)] = PcmOf(left[i + k], scale);
+      out[2 * (i + k) + 1] = PcmOf(right[i + k], scale);
     }
   }
   for (; i < n; ++i) {
-    out[2 * i] = static_cast<int16_t>(left[i] * scale);
-    out[2 * i + 1] = static_cast<int16_t>(right[i] * scale);
+    out[2 * i] = PcmOf(left[i], scale);
+    out[2 * i + 1] = PcmOf(right[i], scale);
   }
 }
 

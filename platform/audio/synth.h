@@ -26,6 +26,7 @@ inline constexpr int kSynthSampleRate = 44100;
 inline constexpr double kMaxClipSeconds = 60.0;
 inline constexpr double kPeakCeiling = 0.98;
 inline constexpr double kShapedCeiling = 0.79;  // -2 dBFS
+inline constexpr double kMinLowpassHz = 10.0;
 
 enum class Waveform { Sine, Square, Triangle, Saw, Noise };
 
@@ -50,6 +51,8 @@ struct Instrument {
   double slide = 0.0;
   double slideTime = 0.0;
   // One-pole low-pass cutoff in Hz, 0 for none. Softens square and saw, colours noise.
+  // A cutoff above 0 and below kMinLowpassHz renders at kMinLowpassHz (below it the
+  // filter lets nothing audible through, and far below it its arithmetic breaks down).
   double lowpass = 0.0;
 };
 

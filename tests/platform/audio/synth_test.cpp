@@ -177,6 +177,22 @@ TEST(SynthTest, NonsenseValuesFromCodeAreClamped) {
   EXPECT_LE(audio_test::Peak(RenderScore(score)), static_cast<int>(kPeakCeiling * 32767) + 1);
 }
 
+// A cutoff far below hearing is valid in a file (above 0); 1e-30 Hz rounded the filter's
+// coefficient to 0 and made NaN samples, converted to 16 bits undefined. Every cutoff
+// below the lowest renders as the lowest, which is heard.
+TEST(SynthTest, ACutoffFarBelowHearingRendersAsTheLowestCutoff) {
+  auto render = [](double lowpass) {
+    Instrument in = Plain(Waveform::Square, 0.8);
+    in.lowpass = lowpass;
+    return RenderScore(OneTrack(in, {45}, 1.0, 120.0));
+  };
+  const std::vector<int16_t> lowest = render(kMinLowpassHz);
+  EXPECT_GT(Peak(lowest), 100);
+  for (const double lowpass : {1e-30, 1e-10, 1e-3, 5.0}) {
+    EXPECT_EQ(render(lowpass), lowest) << lowpass;
+  }
+}
+
 TEST(SynthTest, OverlongScoreIsCutAtTheLimit) {
   const Score score = OneTrack(Plain(), {69}, 100.0, 60.0);
   EXPECT_EQ(RenderScore(score).size(), static_cast<size_t>(kMaxClipSeconds * kSynthSampleRate) * 2);
