@@ -13,6 +13,8 @@ BUILD_TYPE ?= RelWithDebInfo
 BUILD_FUZZ ?= build-fuzz
 # Seconds of fuzzing per target for `make fuzz`.
 FUZZ_SECONDS ?= 60
+# The libFuzzer targets of tests/fuzz (scripts/fuzz runs the same list).
+FUZZ_TARGETS = fuzz_settings fuzz_content fuzz_svg_size
 
 # The browser build (WebAssembly): its libraries, the page and its test, all in BUILD_WEB.
 BUILD_WEB  ?= build-web
@@ -52,7 +54,7 @@ $(BUILD_FUZZ)/CMakeCache.txt: | deps
 
 build-fuzz: deps $(BUILD_FUZZ)/CMakeCache.txt
 	@cmake -S . -B $(BUILD_FUZZ) -DNC_WERROR=$(WERROR) > /dev/null
-	cmake --build $(BUILD_FUZZ) -j$(JOBS) --target fuzz_settings fuzz_content
+	cmake --build $(BUILD_FUZZ) -j$(JOBS) --target $(FUZZ_TARGETS)
 
 # Runs each fuzz target for FUZZ_SECONDS on a corpus seeded from the real files.
 fuzz: build-fuzz
@@ -61,7 +63,7 @@ fuzz: build-fuzz
 # CI's short fuzz run on the sanitizer build's fuzz targets, skipped where that build has
 # none (clang or its fuzzer runtime was missing when it was configured).
 fuzz-ci: build-asan
-	@if [ -x $(BUILD_ASAN)/fuzz_settings ] && [ -x $(BUILD_ASAN)/fuzz_content ]; then \
+	@if bash scripts/fuzz --built $(BUILD_ASAN); then \
 	  bash scripts/fuzz $(BUILD_ASAN) 20; \
 	else echo "fuzz: skipped, $(BUILD_ASAN) was configured without clang's libFuzzer"; fi
 

@@ -12,13 +12,15 @@
 #include "platform/log.h"
 #include "platform/regular_file.h"
 #include "platform/render/raster_store.h"
+#include "platform/render/svg_size.h"
 #include "platform/sanitizer.h"
 
 #if NC_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 // SDL_image 2.6 leaks 16 bytes when a file does not parse as SVG. It happens once per bad
-// file (bad files are remembered, never parsed again), so the leak checker is told to
-// look away for that one call rather than fail every run that meets a broken file.
+// file and size (a raster that failed is remembered, never made again), so the leak
+// checker is told to look away for that call rather than fail every run that meets a
+// broken file.
 #define NC_IGNORE_LIBRARY_LEAKS() __lsan::ScopedDisabler ignoreLibraryLeaks
 #else
 #define NC_IGNORE_LIBRARY_LEAKS() (void)0
@@ -38,55 +40,6 @@ bool IsSafeAssetPath(std::string_view path) {
     start = slash + 1;
   }
   return true;
-}
-
-namespace {
-// The value of attribute `name` inside the tag text `tag`, or empty.
-std::optional<std::string_view> Attribute(std::string_view tag, std::string_view name) {
-  for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
-    // A whole attribute name ("width", not "stroke-width"), then '=' and a quote.
-    const char before = at > 0 ? tag[at - 1] : ' ';
-    if (before != ' ' && before != '\t' && before != '\n' && before != '\r') continue;
-    size_t i = at + name.size();
-    while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t')) ++i;
-    if (i >= tag.size() || tag[i] != '=') continue;
-    ++i;
-    while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t')) ++i;
-    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
-    const size_t end = tag.find(tag[i], i + 1);
-    if (end == std::string_view::npos) return std::nullopt;
-    return tag.substr(i + 1, end - i - 1);
-  }
-  return std::nullopt;
-}
-
-// A length in pixels: a plain positive number, optionally followed by "px".
-std::optional<float> PixelLength(std::string_view text) {
-  const std::string s(text);
-  char* end = nullptr;
-  const float v = std::strtof(s.c_str(), &end);
-  if (end == s.c_str()) return std::nullopt;
-  const std::string_view rest(end);
-  if (!rest.empty() && rest != "px") return std::nullopt;
-  if (!(v > 0) || !std::isfinite(v) || v > 1e6f) return std::nullopt;
-  return v;
-}
-}  // namespace
-
-std::optional<Vec2> SvgHeaderSize(std::string_view svg) {
-  const size_t open = svg.find("<svg");
-  if (open == std::string_view::npos) return std::nullopt;
-  const size_t close = svg.find('>', open);
-  if (close == std::string_view::npos) return std::nullopt;
-  const std::string_view tag = svg.substr(open + 4, close - open - 4);
-  const auto w = Attribute(tag, "width");
-  const auto h = Attribute(tag, "height");
-  if (!w || !h) return std::nullopt;
-  const auto pw = PixelLength(*w);
-  const auto ph = PixelLength(*h);
-  if (!pw || !ph) return std::nullopt;
-  // The rasteriser makes a surface of the size rounded up.
-  return Vec2{std::ceil(*pw), std::ceil(*ph)};
 }
 
 SvgCache::SvgCache(SDL_Renderer* renderer, std::string assetsDir)
@@ -123,30 +76,15 @@ SvgCache::File& SvgCache::Load(std::string_view path) {
                (read == FileRead::kAbsent ? "no file " + Excerpt(full) : error));
     return f;
   }
-  // Rasterising a picture only to learn its size would cost as much as drawing it: the
-  // root element says it, for every file that states it in pixels.
-  if (const std::optional<Vec2> stated = SvgHeaderSize(f.bytes)) {
-    f.size = *stated;
-    f.ok = true;
-    return f;
-  }
-  // The natural raster gives the SVG's own size exactly as the rasteriser sees it.
-  SDL_Surface* natural = nullptr;
-  {
-    NC_IGNORE_LIBRARY_LEAKS();
-    SDL_RWops* rw = SDL_RWFromConstMem(f.bytes.data(), static_cast<int>(f.bytes.size()));
-    natural = rw ? IMG_LoadSVG_RW(rw) : nullptr;
-    if (rw) SDL_RWclose(rw);
-  }
-  if (!natural || natural->w <= 0 || natural->h <= 0) {
-    Log::Error("cannot load sprite '" + Excerpt(path) + "': not a usable SVG (" +
-               Excerpt(IMG_GetError()) + ")");
-    if (natural) SDL_FreeSurface(natural);
+  // The size comes from the file's own numbers: rasterising a picture to learn it would
+  // cost what drawing it at that size does, gigabytes for a stated 20000pt.
+  const SvgSize stated = ReadSvgSize(f.bytes);
+  if (!stated.size) {
+    Log::Error("cannot load sprite '" + Excerpt(path) + "': " + stated.problem);
     f.bytes.clear();
     return f;
   }
-  f.size = {static_cast<float>(natural->w), static_cast<float>(natural->h)};
-  SDL_FreeSurface(natural);
+  f.size = *stated.size;
   f.ok = true;
   return f;
 }
@@ -248,6 +186,7 @@ const SvgCache::Raster* SvgCache::Get(std::string_view path, float pixelW, float
     SDL_Surface* surface = store ? raster_store::Load(storeKey) : nullptr;
     const bool stored = surface != nullptr;
     if (!stored) {
+      NC_IGNORE_LIBRARY_LEAKS();
       SDL_RWops* rw = SDL_RWFromConstMem(f.bytes.data(), static_cast<int>(f.bytes.size()));
       surface = rw ? IMG_LoadSizedSVG_RW(rw, wide ? bucket : 0, wide ? 0 : bucket) : nullptr;
       if (rw) SDL_RWclose(rw);

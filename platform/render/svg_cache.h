@@ -7,9 +7,11 @@
 // texture is then scaled down by at most that step when drawn. Rasters keep the SVG's
 // aspect; the longer side decides the bucket.
 //
-// Files are read once and kept in memory. A file that cannot be read or parsed, or a
-// path that tries to leave the assets folder, is remembered as bad and reported with
-// one error line.
+// Files are read once and kept in memory. A file's size is read from its own numbers
+// (svg_size.h), never learnt by rasterising it. A file that cannot be read, states no
+// usable size (or one beyond kMaxSvgSide), or a path that tries to leave the assets
+// folder, is remembered as bad, reported with one error line naming it, and draws
+// nothing, as a missing picture does.
 //
 // Textures belong to the SDL renderer given at construction; the cache must be
 // destroyed before it.
@@ -108,12 +110,6 @@ class SvgCache {
   double rasterizeSeconds_ = 0;
   uint64_t storeLoadCount_ = 0;
 };
-
-// The size an SVG rasterises to at scale 1, read from the width and height of its root
-// element when both are plain numbers (or pixels): what the rasteriser would give,
-// without rasterising the picture. Empty when the file does not say it that plainly
-// (other units, percentages, no root element); the caller then asks the rasteriser.
-std::optional<Vec2> SvgHeaderSize(std::string_view svg);
 
 // The cover cells of a 32-bit picture whose alpha is `alphaMask` (see SvgCache::Cover);
 // `pixels` rows are `pitch` bytes apart.

@@ -1,5 +1,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "platform/log.h"
 #include "platform/render/svg_cache.h"
+#include "platform/render/svg_size.h"
 #include "tests/platform/render/render_test_support.h"
 
 namespace platform::test {
@@ -490,7 +492,9 @@ TEST_F(RenderTest, BadArtIsReportedOnceAndDrawsNothing) {
   };
   const Case cases[] = {
       {"art/missing.svg", "cannot load sprite 'art/missing.svg'"},
-      {"art/broken.svg", "cannot load sprite 'art/broken.svg'"},
+      {"art/broken.svg", "cannot load sprite 'art/broken.svg': no <svg> root element"},
+      {"art/huge_pt.svg", "cannot load sprite 'art/huge_pt.svg': its width '20000pt' is 26667 px"},
+      {"art/font_relative.svg", "cannot load sprite 'art/font_relative.svg': its width '6em'"},
       {"../render-test-assets/art/red.svg", "refusing sprite path"},
       {"/etc/passwd", "refusing sprite path"},
   };
@@ -508,45 +512,113 @@ TEST_F(RenderTest, BadArtIsReportedOnceAndDrawsNothing) {
   }
 }
 
+namespace {
+// The rasteriser's own size for an SVG at scale 1 (small pictures only).
+std::optional<Vec2> RasterisersSize(const std::string& bytes) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* natural = IMG_LoadSVG_RW(rw);
+  SDL_RWclose(rw);
+  if (!natural) return std::nullopt;
+  const Vec2 size{static_cast<float>(natural->w), static_cast<float>(natural->h)};
+  SDL_FreeSurface(natural);
+  return size;
+}
+}  // namespace
+
 // The size read from a file's root element must be the rasteriser's own, or every sprite
 // of that file would be placed and scaled a little wrong.
-TEST(SvgHeaderSize, IsTheRasterisersSizeForEveryArtFile) {
+TEST(SvgSize, IsTheRasterisersSizeForEveryArtFile) {
   size_t checked = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(NC_TEST_ASSETS)) {
     if (entry.path().extension() != ".svg") continue;
     std::ifstream in(entry.path(), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* natural = IMG_LoadSVG_RW(rw);
-    SDL_RWclose(rw);
-    ASSERT_NE(natural, nullptr) << entry.path();
-    const std::optional<Vec2> stated = SvgHeaderSize(bytes);
-    ASSERT_TRUE(stated.has_value()) << entry.path();
-    EXPECT_EQ(stated->x, natural->w) << entry.path();
-    EXPECT_EQ(stated->y, natural->h) << entry.path();
-    SDL_FreeSurface(natural);
+    const SvgSize stated = ReadSvgSize(bytes);
+    ASSERT_TRUE(stated.size.has_value()) << entry.path() << ": " << stated.problem;
+    EXPECT_EQ(stated.size, RasterisersSize(bytes)) << entry.path();
     ++checked;
   }
   EXPECT_GT(checked, 0u);
 }
 
-TEST(SvgHeaderSize, ReadsOnlyPlainPixelSizes) {
+// Units are converted as the rasteriser converts them (96 pixels an inch), a side it takes
+// from the viewBox is taken from there, and each accepted size is checked against the
+// rasteriser itself.
+TEST(SvgSize, ReadsTheRootElementsNumbersInEveryAbsoluteUnit) {
   struct Case {
-    const char* svg;
-    std::optional<Vec2> size;
+    const char* attributes;
+    Vec2 size;
   };
   const Case cases[] = {
-      {R"(<svg xmlns="x" width="96" height="48" viewBox="0 0 9 9">)", Vec2{96, 48}},
-      {R"(<?xml?><svg height='10.2px' width = '7'>)", Vec2{7, 11}},
-      {R"(<svg stroke-width="3" width="5" height="6">)", Vec2{5, 6}},
-      {R"(<svg width="50%" height="6">)", std::nullopt},
-      {R"(<svg width="2cm" height="6">)", std::nullopt},
-      {R"(<svg viewBox="0 0 9 9">)", std::nullopt},
-      {R"(<svg width="0" height="6">)", std::nullopt},
-      {"<svg this is not", std::nullopt},
-      {"", std::nullopt},
+      {R"(width="96" height="48" viewBox="0 0 9 9")", {96, 48}},
+      {R"(height='10.2px' width = '7')", {7, 11}},
+      {R"(stroke-width="3" width="5" height="6")", {5, 6}},
+      {R"(width="10pt" height="72pt")", {14, 96}},
+      {R"(width="7.2pt" height="33.3mm")", {10, 126}},
+      {R"(width="1pc" height="3pc")", {16, 48}},
+      {R"(width="10mm" height="25.4mm")", {38, 96}},
+      {R"(width="1cm" height="2.54cm")", {38, 96}},
+      {R"(width="1in" height="0.5in")", {96, 48}},
+      {R"(width="1e1" height="+5")", {10, 5}},
+      {R"(width=".5" height="5.")", {1, 5}},
+      {R"(width="96.0001" height="1")", {97, 1}},
+      {R"(width="8192" height="1")", {8192, 1}},
+      {R"(width="50%" height="100%" viewBox="0 0 30 40")", {30, 40}},
+      {R"(viewBox="5 5 30.5 40.2")", {31, 41}},
+      {R"(viewBox="0,0,30,40")", {30, 40}},
+      {R"(width="20" viewBox="0 0 30 40")", {20, 40}},
   };
-  for (const Case& c : cases) EXPECT_EQ(SvgHeaderSize(c.svg), c.size) << c.svg;
+  for (const Case& c : cases) {
+    const std::string svg = std::string(R"(<?xml version="1.0"?><svg xmlns="http://www.w3.org/2000/svg" )") +
+                            c.attributes + R"(><rect x="1" y="1" width="8" height="9"/></svg>)";
+    const SvgSize read = ReadSvgSize(svg);
+    EXPECT_EQ(read.size, c.size) << c.attributes << ": " << read.problem;
+    if (c.size.x * c.size.y <= 4096) {
+      EXPECT_EQ(read.size, RasterisersSize(svg)) << c.attributes;
+    }
+  }
+}
+
+// What the numbers cannot say, or say beyond the bound, is refused with the reason and the
+// value quoted; nothing is rasterised to find out.
+TEST(SvgSize, RefusesSizesItCannotReadOrThatAreTooBig) {
+  struct Case {
+    std::string svg;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {R"(<svg width="20000pt" height="20000pt">)",
+       "its width '20000pt' is 26667 px, beyond 8192 px a side"},
+      {R"(<svg width="17000pt" height="1">)", "is 22667 px, beyond 8192 px a side"},
+      {R"(<svg width="1e8" height="1">)", "its width '1e8' is 100000000 px, beyond"},
+      {R"(<svg width="1e400" height="1">)", "its width '1e400' is beyond 8192 px a side"},
+      {R"(<svg width="8192.5" height="1">)", "beyond 8192 px a side"},
+      {R"(<svg width="5" height="2em">)", "its height '2em' is relative to a font size"},
+      {R"(<svg width="1ex" height="2">)", "its width '1ex' is relative to a font size"},
+      {R"(<svg width="12PX" height="5">)", "its width '12PX' is in an unknown unit"},
+      {R"(<svg width=" 12" height="5">)", "its width ' 12' is not a length"},
+      {R"(<svg width="0x10" height="5">)", "its width '0x10' is in an unknown unit"},
+      {R"(<svg width="inf" height="5">)", "its width 'inf' is not a length"},
+      {R"(<svg width="0" height="6">)", "its width '0' is not above 0"},
+      {R"(<svg width="-3" height="6" viewBox="0 0 9 9">)", "its width '-3' is not above 0"},
+      {R"(<svg width="1e-50" height="6">)", "its width '1e-50' is not above 0"},
+      {R"(<svg width="50%" height="6">)", "states no width in pixels, and no viewBox"},
+      {R"(<svg xmlns="x">)", "states no width in pixels, and no viewBox"},
+      {R"(<svg viewBox="0 0 9">)", "its viewBox '0 0 9' is not four numbers"},
+      {R"(<svg viewBox="0 0 9 1e9">)", "gives a height beyond 8192 px"},
+      {R"(<svg viewBox="0 0 -9 9">)", "gives a width that is not above 0"},
+      {"<svg width=\"\x1b[2J\" height=\"6\">", "its width '\\x1b[2J' is not a length"},
+      {"<svg width=\"" + std::string(100000, '9') + "\" height=\"6\">", "9999...' is beyond 8192 px a side"},
+      {"<svg this is not", "no <svg> root element"},
+      {R"(<svgfoo width="5" height="5">)", "no <svg> root element"},
+      {"", "no <svg> root element"},
+  };
+  for (const Case& c : cases) {
+    const SvgSize read = ReadSvgSize(c.svg);
+    EXPECT_FALSE(read.size) << c.svg;
+    EXPECT_THAT(read.problem, ::testing::HasSubstr(c.problem)) << Excerpt(c.svg);
+    EXPECT_LT(read.problem.size(), 200u);
+  }
 }
 
 TEST(SafeAssetPath, StaysInsideTheAssetsFolder) {

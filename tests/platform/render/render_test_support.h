@@ -85,6 +85,12 @@ inline std::string TestAssetsDir() {
       fs::rename(temp, target);
     };
     for (const auto& [name, text] : files) install(root / name, text);
+    // Art whose own numbers are the fault.
+    for (const char* name : {"huge_pt.svg", "font_relative.svg"}) {
+      std::ifstream fixture(fs::path(NC_TEST_FIXTURES) / "art" / name, std::ios::binary);
+      install(root / "art" / name, std::string(std::istreambuf_iterator<char>(fixture),
+                                               std::istreambuf_iterator<char>()));
+    }
     std::ifstream font(fs::path(NC_TEST_ASSETS) / "fonts/DejaVuSans-Bold.ttf", std::ios::binary);
     install(root / "fonts/DejaVuSans-Bold.ttf",
             std::string(std::istreambuf_iterator<char>(font), std::istreambuf_iterator<char>()));
