@@ -3,12 +3,18 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -25,6 +31,7 @@ namespace {
 
 std::string g_folder;
 bool g_writeFailed = false;  // logged once for the folder in use
+bool g_linked = false;       // the folder is a symbolic link: neither read nor written
 
 // File layout: magic, key, width, height, SDL pixel format, then width x height pixels of
 // 4 bytes, rows top to bottom, no padding.
@@ -39,11 +46,84 @@ struct Header {
 };
 constexpr uint32_t kMaxSide = 4096;  // SvgCache::kMaxRasterSide
 
+// A temporary older than this is stale whoever wrote it: writing one takes milliseconds.
+constexpr auto kStaleTemporaryAge = std::chrono::minutes(10);
+
+bool IsHexName(std::string_view name) {
+  return name.size() == 16 && name.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+constexpr std::string_view kExtension = ".raster";
+constexpr std::string_view kTempMark = ".raster.tmp";
+
+// A kept raster's name, as PathOf makes it: 16 hex digits and ".raster".
+bool IsRasterName(std::string_view name) {
+  return name.size() == 16 + kExtension.size() && name.substr(16) == kExtension &&
+         IsHexName(name.substr(0, 16));
+}
+
+// The writer's process id in a temporary's name ("<16 hex>.raster.tmp<pid>"), if it is one.
+std::optional<pid_t> TemporaryWriter(std::string_view name) {
+  if (name.size() <= 16 + kTempMark.size() || !IsHexName(name.substr(0, 16)) ||
+      name.substr(16, kTempMark.size()) != kTempMark)
+    return std::nullopt;
+  const std::string_view digits = name.substr(16 + kTempMark.size());
+  pid_t pid = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+  if (ec != std::errc() || end != digits.data() + digits.size() || pid <= 0) return std::nullopt;
+  return pid;
+}
+
+// Whether the launch that wrote a temporary is gone: no such process any more (this one
+// has written nothing yet when it looks), or the file is older than any write takes.
+bool WriterIsGone(pid_t pid, const fs::directory_entry& e) {
+  if (pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH)) return true;
+  std::error_code ec;
+  const auto when = e.last_write_time(ec);
+  return !ec && fs::file_time_type::clock::now() - when > kStaleTemporaryAge;
+}
+
+// What the rasteriser and the font renderer make: 32 bits in 4 bytes a pixel, packed.
+// (A format word that says 32 bits in 3 bytes reads, in SDL, as a surface of another
+// layout than the file's.)
+bool IsFourBytePixelFormat(uint32_t format) {
+  return SDL_PIXELTYPE(format) == SDL_PIXELTYPE_PACKED32 && SDL_BITSPERPIXEL(format) == 32 &&
+         SDL_BYTESPERPIXEL(format) == 4;
+}
+
+// A real folder, not a symbolic link to one (where trimming would remove other
+// programs' files). A folder that does not exist yet is real: it is made as one.
+bool IsLink(const std::string& folder) {
+  std::error_code ec;
+  return fs::is_symlink(fs::symlink_status(folder, ec));
+}
+
+bool RefuseLinkedFolder() {
+  if (g_linked || !IsLink(g_folder)) return g_linked;
+  g_linked = true;
+  Log::Error("not keeping rasterised art in " + Excerpt(g_folder) +
+             ": it is a symbolic link, not a folder of the game's own; art is rasterised at "
+             "every launch");
+  return true;
+}
+
+// Removes the temporaries that launches which ended mid-write left behind.
+void RemoveStaleTemporaries() {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(g_folder, ec)) {
+    const std::optional<pid_t> writer = TemporaryWriter(e.path().filename().string());
+    if (!writer || !fs::is_regular_file(e.symlink_status(ec))) continue;
+    if (WriterIsGone(*writer, e)) fs::remove(e.path(), ec);
+  }
+}
+
 }  // namespace
 
 void SetRasterStoreFolder(std::string folder) {
   g_folder = std::move(folder);
   g_writeFailed = false;
+  g_linked = false;
+  if (g_folder.empty() || RefuseLinkedFolder()) return;
+  RemoveStaleTemporaries();
 }
 
 const std::string& RasterStoreFolder() {
@@ -93,11 +173,14 @@ std::string PathOf(uint64_t key) {
 }
 
 SDL_Surface* Load(uint64_t key) {
-  if (g_folder.empty()) return nullptr;
+  if (g_folder.empty() || g_linked) return nullptr;
   const std::string path = PathOf(key);
+  // Never through a link: it leads outside the folder.
+  std::error_code linkError;
+  if (fs::is_symlink(fs::symlink_status(path, linkError))) return nullptr;
   std::string error;
   std::FILE* f = OpenRegularFile(path, &error);
-  if (!error.empty()) Log::Error("stored raster " + path + " not used: " + error);
+  if (!error.empty()) Log::Error("stored raster " + Excerpt(path) + " not used: " + error);
   if (!f) return nullptr;
   SDL_Surface* surface = nullptr;
   Header h{};
@@ -105,7 +188,7 @@ SDL_Surface* Load(uint64_t key) {
   if (std::fread(&h, sizeof h, 1, f) == 1 && std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
   const bool sane = size > 0 && std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 && h.key == key &&
                     h.width >= 1 && h.height >= 1 && h.width <= kMaxSide && h.height <= kMaxSide &&
-                    SDL_BITSPERPIXEL(h.format) == 32 &&
+                    IsFourBytePixelFormat(h.format) &&
                     static_cast<size_t>(size) == sizeof h + size_t{h.width} * h.height * 4 &&
                     std::fseek(f, sizeof h, SEEK_SET) == 0;
   if (sane)
@@ -113,7 +196,7 @@ SDL_Surface* Load(uint64_t key) {
                                              static_cast<int>(h.height), 32, h.format);
   const size_t row = size_t{h.width} * 4;
   // Read straight into the surface: rows of 4-byte pixels have no padding.
-  if (surface && (size_t(surface->pitch) != row ||
+  if (surface && (surface->format->format != h.format || size_t(surface->pitch) != row ||
                   std::fread(surface->pixels, row, h.height, f) != h.height)) {
     SDL_FreeSurface(surface);
     surface = nullptr;
@@ -128,12 +211,14 @@ SDL_Surface* Load(uint64_t key) {
 }
 
 namespace {
-// Removes the least recently used rasters until at most `keep` are left.
+// Removes the least recently used rasters until at most `keep` are left. Only the
+// store's own files count and go: regular files named as PathOf names them.
 void Trim(size_t keep) {
   std::error_code ec;
   std::vector<std::pair<fs::file_time_type, fs::path>> files;
   for (const auto& e : fs::directory_iterator(g_folder, ec)) {
-    if (e.path().extension() != ".raster") continue;
+    if (!IsRasterName(e.path().filename().string()) || !fs::is_regular_file(e.symlink_status(ec)))
+      continue;
     const auto when = e.last_write_time(ec);
     if (!ec) files.emplace_back(when, e.path());
   }
@@ -144,12 +229,14 @@ void Trim(size_t keep) {
 }  // namespace
 
 void Save(uint64_t key, SDL_Surface* surface, size_t maxFiles) {
-  if (g_folder.empty() || g_writeFailed || !surface || surface->format->BytesPerPixel != 4 ||
-      surface->w < 1 || surface->h < 1)
+  if (g_folder.empty() || g_writeFailed || g_linked || !surface ||
+      surface->format->BytesPerPixel != 4 || surface->w < 1 || surface->h < 1)
     return;
   // Kept in the rasteriser's own format: a texture of another pixel format would blend
   // with other rounding (SDL picks its blitter by format), so the picture would change.
   std::error_code ec;
+  // Looked at again here: the folder may have been replaced by a link since the launch.
+  if (RefuseLinkedFolder()) return;
   fs::create_directories(g_folder, ec);
   const std::string path = PathOf(key);
   const std::string temp = path + ".tmp" + std::to_string(::getpid());

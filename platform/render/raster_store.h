@@ -15,8 +15,14 @@
 // - A file that is damaged, cut short or made by something else reads as missing (and is
 //   written anew); a folder that cannot be written is logged once and then left alone.
 // - At most kMaxFiles rasters are kept: writing one more removes the least recently used.
-// - Files are written under a temporary name and renamed into place, so launches that
-//   run at once never read half a file.
+// - Files are written under a temporary name ("<name>.tmp<pid>") and renamed into place,
+//   so launches that run at once never read half a file. Naming the folder removes the
+//   temporaries of launches that ended mid-write (their process is gone, or the file is
+//   older than ten minutes).
+// - The folder must be the game's own: a folder that is a symbolic link is refused with
+//   one error line (nothing read, written or removed there), so trimming can never remove
+//   another program's files. Only regular files named as the store names them are read,
+//   counted and removed; a raster is never read through a link, nor from a FIFO or device.
 
 #include <cstdint>
 #include <string>
@@ -26,7 +32,8 @@ struct SDL_Surface;
 
 namespace platform {
 
-// The folder rasters are kept in (created when first written); empty keeps none.
+// The folder rasters are kept in (created when first written); empty keeps none. Refuses a
+// folder that is a symbolic link, and removes stale temporaries (see above).
 void SetRasterStoreFolder(std::string folder);
 const std::string& RasterStoreFolder();
 

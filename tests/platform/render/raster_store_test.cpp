@@ -1,13 +1,16 @@
 // Rasterised art and rendered strings kept on disk across launches: the same picture from
-// kept rasters as from fresh ones, damaged files rasterised again and rewritten, the folder's cap, and an
-// unwritable folder that only costs the saving.
+// kept rasters as from fresh ones, damaged files rasterised again and rewritten, the folder's cap, an
+// unwritable folder that only costs the saving, a linked folder refused, only the store's own files
+// trimmed, and the temporaries of ended launches removed.
 
 #include "platform/render/raster_store.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -201,6 +204,101 @@ TEST_F(RasterStoreTest, AFolderThatCannotBeWrittenIsLoggedOnceAndDrawingGoesOn) 
   EXPECT_TRUE(log.ContainsError("cannot keep rasterised art in"));
   EXPECT_EQ(first.rgba, second.rgba);
   EXPECT_FALSE(first.Empty());
+}
+
+// A store folder that is a symbolic link would have its target trimmed: 86 of 300 other
+// files there went in one launch. The link is refused, nothing is written or removed
+// there, and the game draws on.
+TEST_F(RasterStoreTest, AFolderThatIsALinkIsRefusedAndItsTargetLeftAlone) {
+  const fs::path target = folder_ / "someone-elses";
+  fs::create_directories(target);
+  for (int i = 0; i < 300; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%016x.raster", i);
+    std::ofstream(target / name) << "theirs";
+  }
+  const fs::path link = folder_ / "raster-cache";
+  fs::create_directory_symlink(target, link);
+  LogCapture log;
+  SetRasterStoreFolder(link.string());
+  const Image first = Launch();
+  const Image second = Launch();
+  EXPECT_TRUE(log.ContainsError("it is a symbolic link"));
+  size_t errors = 0;
+  for (const LogLine& l : log.Lines()) errors += l.level == LogLevel::Error ? 1 : 0;
+  EXPECT_EQ(errors, 1u);
+  size_t theirs = 0;
+  for (const auto& e : fs::directory_iterator(target)) theirs += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(theirs, 300u) << "none removed, none added";
+  EXPECT_EQ(Cache().StoreLoadCount(), 0u);
+  EXPECT_EQ(first.rgba, second.rgba);
+}
+
+// Trimming counts and removes only the store's own files: not another program's file
+// with the same extension, not a link named like a raster (nor what it points to).
+TEST_F(RasterStoreTest, TrimmingRemovesOnlyTheStoresOwnFiles) {
+  SetRasterStoreFolder(folder_.string());
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(s, nullptr);
+  // A good raster of key 0xff, moved outside the folder and linked from its name there.
+  raster_store::Save(0xff, s, 8);
+  const fs::path outside = fs::path(NC_TEST_BINARY_DIR) / "raster-store-outside.raster";
+  const fs::path link = raster_store::PathOf(0xff);
+  fs::rename(link, outside);
+  fs::create_symlink(outside, link);
+  const auto past = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  const fs::path foreign = folder_ / "notes.raster";
+  std::ofstream(foreign) << "notes";
+  fs::last_write_time(foreign, past);
+  for (uint64_t key = 1; key <= 4; ++key) raster_store::Save(key, s, 2);
+  SDL_FreeSurface(s);
+  EXPECT_TRUE(fs::exists(foreign));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+  EXPECT_TRUE(fs::exists(outside));
+  EXPECT_EQ(raster_store::Load(0xff), nullptr) << "never read through a link";
+  size_t own = 0;
+  for (uint64_t key = 1; key <= 4; ++key) own += fs::exists(raster_store::PathOf(key)) ? 1 : 0;
+  EXPECT_EQ(own, 2u);
+  fs::remove(outside);
+}
+
+// A launch killed while writing leaves "<name>.tmp<pid>" behind; the next launch removes
+// those whose writer is gone or that are older than any write takes, and keeps a live
+// launch's fresh one.
+TEST_F(RasterStoreTest, TemporariesOfEndedLaunchesAreRemoved) {
+  fs::create_directories(folder_);
+  const std::string name = "0123456789abcdef.raster.tmp";
+  const fs::path dead = folder_ / (name + "2147483646");  // beyond any process id
+  const fs::path live = folder_ / (name + std::to_string(::getppid()));
+  const fs::path old = folder_ / ("fedcba9876543210.raster.tmp" + std::to_string(::getppid()));
+  const fs::path foreign = folder_ / "notes.tmp1";
+  for (const fs::path& p : {dead, live, old, foreign}) std::ofstream(p) << "part";
+  fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  SetRasterStoreFolder(folder_.string());
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_FALSE(fs::exists(old));
+  EXPECT_TRUE(fs::exists(live));
+  EXPECT_TRUE(fs::exists(foreign));
+}
+
+// Found by fuzzing: a format word that says 32 bits in 3 bytes a pixel was read as a
+// surface of that other layout (rows of up to 3 pixels still have the length of the
+// file's). Only packed 4-byte formats are read.
+TEST_F(RasterStoreTest, APixelFormatOfAnotherLayoutReadsAsMissing) {
+  SetRasterStoreFolder(folder_.string());
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 3, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(s, nullptr);
+  raster_store::Save(9, s, 8);
+  SDL_FreeSurface(s);
+  SDL_Surface* back = raster_store::Load(9);
+  ASSERT_NE(back, nullptr);
+  SDL_FreeSurface(back);
+  {
+    std::fstream f(raster_store::PathOf(9), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(24);  // the low byte of the format word: bytes a pixel
+    f.put('\x03');
+  }
+  EXPECT_EQ(raster_store::Load(9), nullptr);
 }
 
 }  // namespace
