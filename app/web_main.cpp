@@ -39,6 +39,7 @@
 #include "platform/haptics.h"
 #include "platform/log.h"
 #include "platform/render/display.h"
+#include "platform/render/screen.h"
 #include "platform/render/system.h"
 #include "platform/system_prefs.h"
 #include "platform/store/file_store.h"
@@ -139,6 +140,11 @@ void Step(void* arg) {
   g.audio->Update();
   g.work.push_back(web::PageMilliseconds() - now);
   if (g.intervals.size() > 1) web::PageFrameTime(g.intervals.back());
+  // The notch and rounded corners: read again now and then (a turn of the phone moves them).
+  if (g.intervals.size() % 30 == 1) {
+    const web::Insets in = web::SafeAreaInsets();
+    platform::Screen::SetSafeInsets({in.top, in.right, in.bottom, in.left});
+  }
   // The screen stays awake while a run goes on (not in the menus, not while paused).
   const bool awake = g.monitor->InRun() && g.engine.GetTime().timeScale > 0;
   if (awake != g.keptAwake) {

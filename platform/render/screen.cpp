@@ -9,6 +9,7 @@ namespace {
 int g_windowW = Screen::kDefaultWidth;
 int g_windowH = Screen::kDefaultHeight;
 ViewRect g_view{0, 0, Screen::kDefaultWidth, Screen::kDefaultHeight};
+Screen::EdgeInsets g_safe{};
 }  // namespace
 
 ViewRect FitPlayArea(int windowW, int windowH) {
@@ -27,6 +28,25 @@ ViewRect FitPlayArea(int windowW, int windowH) {
 }
 
 namespace Screen {
+
+void SetSafeInsets(EdgeInsets windowPixels) {
+  auto clean = [](float v) { return std::isfinite(v) ? std::max(0.0f, v) : 0.0f; };
+  g_safe = {clean(windowPixels.top), clean(windowPixels.right), clean(windowPixels.bottom),
+            clean(windowPixels.left)};
+}
+
+EdgeInsets SafeInsets() {
+  return g_safe;
+}
+
+EdgeInsets ViewSafeInsets() {
+  const float rightBar = static_cast<float>(g_windowW - g_view.x - g_view.w);
+  const float bottomBar = static_cast<float>(g_windowH - g_view.y - g_view.h);
+  return {std::max(0.0f, g_safe.top - static_cast<float>(g_view.y)),
+          std::max(0.0f, g_safe.right - rightBar),
+          std::max(0.0f, g_safe.bottom - bottomBar),
+          std::max(0.0f, g_safe.left - static_cast<float>(g_view.x))};
+}
 
 void SetWindowSize(int windowW, int windowH) {
   g_windowW = std::max(0, windowW);

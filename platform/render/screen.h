@@ -53,6 +53,17 @@ int Width();
 int Height();
 
 Vec2 WindowToView(Vec2 windowPixels);
+
+// What a phone's notch and rounded corners cover, as insets from the window's edges in
+// window pixels (a browser's safe-area insets; none elsewhere). The view's own insets
+// are the parts of these that reach into the view (0 where bars lie between).
+struct EdgeInsets {
+  float top = 0, right = 0, bottom = 0, left = 0;
+  bool operator==(const EdgeInsets&) const = default;
+};
+void SetSafeInsets(EdgeInsets windowPixels);
+EdgeInsets SafeInsets();
+EdgeInsets ViewSafeInsets();
 Vec2 ViewToWindow(Vec2 viewPixels);
 // View pixels <-> screen points (the y axis flips about the view's height).
 Vec2 ViewToScreenPoint(Vec2 viewPixels);

@@ -28,6 +28,17 @@ RectF UiFrame::Drawn() const {
   return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
 }
 
+namespace {
+// `r` (view pixels) less what the view's safe-area insets cover of it.
+RectF SafePart(RectF r) {
+  const Screen::EdgeInsets in = Screen::ViewSafeInsets();
+  const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+  const float left = std::max(r.x, in.left), top = std::max(r.y, in.top);
+  const float right = std::min(r.x + r.w, w - in.right), bottom = std::min(r.y + r.h, h - in.bottom);
+  return {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
+}
+}  // namespace
+
 UiFrame ViewFrame() {
   UiFrame f;
   f.layout = {0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
@@ -37,8 +48,9 @@ UiFrame ViewFrame() {
 
 UiFrame ChildFrame(const UiFrame& parent, const SceneObject& child) {
   UiFrame f;
-  const RectF& p = parent.layout;
+  RectF p = parent.layout;
   const UiElement* e = child.GetComponent<UiElement>();
+  if (e && e->Enabled() && e->safeArea) p = SafePart(p);
   if (e && e->Enabled()) {
     const float k = UiScale();
     // View y grows down, anchors and offsets grow up: bottom = p.y + p.h.
@@ -86,6 +98,7 @@ void UiElement::DeclareFields(FieldList<UiElement>& f) {
   f.Add("size", &UiElement::size);
   f.Add("alpha", &UiElement::alpha);
   f.Add("blocksPointer", &UiElement::blocksPointer);
+  f.Add("safeArea", &UiElement::safeArea);
 }
 
 UiFrame UiElement::Frame() const {

@@ -91,6 +91,10 @@ class UiElement : public Component {
   // Takes the pointer over the element even without a control on it, so that presses
   // on a panel's background do not reach the buttons below it.
   bool blocksPointer = false;
+  // Lays the element out in its parent's rectangle less what the view's safe-area insets
+  // cover of it (Screen::ViewSafeInsets: a phone's notch and rounded corners), so that
+  // the controls and read-outs inside it stay where a finger and an eye reach them.
+  bool safeArea = false;
 
   static void DeclareFields(FieldList<UiElement>& f);
 

@@ -51,7 +51,7 @@ bool ScreenKeptAwake();
 // The browser's prefers-reduced-motion.
 bool PrefersReducedMotion();
 
-// The page's safe-area insets (the notch, rounded corners) in CSS pixels.
+// The page's safe-area insets (the notch, rounded corners) in canvas pixels.
 struct Insets {
   float top = 0, right = 0, bottom = 0, left = 0;
 };

@@ -98,6 +98,45 @@ TEST_F(LayoutTest, ChildrenFollowTheirParentsRectangleAndScale) {
   EXPECT_FLOAT_EQ(FrameOf(*root->FindChild("Card/Badge")).DrawScale(), 2.0f);
 }
 
+// A safe-area element keeps its children clear of a notch and rounded corners: the
+// insets that reach into the view cut its rectangle, those over a bar beside it do not.
+TEST_F(LayoutTest, SafeAreaElementsKeepTheirChildrenInsideTheInsets) {
+  SceneObject* root = Build(R"({ "name": "Ui", "components": [ { "type": "Canvas" } ], "children": [
+      { "name": "Hud", "components": [ { "type": "UiElement", "anchorMin": [0, 0], "anchorMax": [1, 1],
+          "size": [0, 0], "safeArea": true } ], "children": [
+        { "name": "Pause", "components": [ { "type": "UiElement", "anchorMin": [1, 1], "anchorMax": [1, 1],
+            "pivot": [1, 1], "size": [72, 72] } ] },
+        { "name": "Throw", "components": [ { "type": "UiElement", "anchorMin": [0, 0], "anchorMax": [0, 0],
+            "pivot": [0, 0], "size": [72, 72] } ] } ] } ] })");
+  const auto rectOf = [&](const char* name) { return FrameOf(*root->FindChild(name)).Drawn(); };
+  struct Case {
+    const char* name;
+    int windowW, windowH;
+    Screen::EdgeInsets insets;
+    RectF pause, thrown;
+  };
+  const std::vector<Case> cases = {
+      {"no insets", 540, 960, {}, {468, 0, 72, 72}, {0, 888, 72, 72}},
+      {"a notch at the top, a bar at the bottom", 540, 960, {44, 0, 34, 0},
+       {468, 44, 72, 72}, {0, 854, 72, 72}},
+      {"landscape corners at the sides", 540, 960, {0, 30, 20, 30}, {438, 0, 72, 72}, {30, 868, 72, 72}},
+      // A wide window: the view (720 x 960) stands centred with bars of 180 px beside it.
+      {"side insets over the bars", 1080, 960, {0, 40, 0, 40}, {828, 0, 72, 72}, {180, 888, 72, 72}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen::SetWindowSize(c.windowW, c.windowH);
+    Screen::SetSafeInsets(c.insets);
+    const Vec2 origin = Screen::ViewToWindow({0, 0});
+    RectF p = rectOf("Hud/Pause"), t = rectOf("Hud/Throw");
+    p.x += origin.x;
+    t.x += origin.x;
+    ExpectRect(p, c.pause);
+    ExpectRect(t, c.thrown);
+  }
+  Screen::SetSafeInsets({});
+}
+
 TEST_F(LayoutTest, WorldPositionGoesThroughTheMainCamera) {
   SceneObject* cam = E().CreateObject("Camera");
   cam->AddComponent<Camera>();
