@@ -11,11 +11,13 @@
 //   zoom; the manifest parses and its icons load at their sizes;
 // - the motion permission refused: a tap on Play starts a run and the sound (the mixer's
 //   output is listened to), a line on screen says to steer by touch, and a finger held
-//   right / left moves the granny (screenshot); a hidden tab pauses the run; the
+//   right / left moves the granny (screenshot); the screen is kept awake during the run;
+//   a hidden tab pauses the run and lets the screen sleep; the
 //   deviceorientation angles alone steer; tilt (device motion) and keys play on;
 // - two tabs: while tab A plays a seeded autoplay run to its end, tab B shows that the game
 //   is open elsewhere (screenshot); A closed, B starts with everything A stored, and a
-//   reload keeps it (screenshot);
+//   reload keeps it (screenshot); the site's storage cleared under B, its next save
+//   writes the whole state again;
 // - offline: the reloaded page starts and plays from the service worker's cache
 //   (screenshot); a second build served replaces the whole cache, the first one's gone;
 // - a page opened from a file says what to do (screenshot);
@@ -265,6 +267,16 @@ async function test(served) {
   await context.addInitScript(() => {
     for (const kind of [window.DeviceMotionEvent, window.DeviceOrientationEvent])
       if (kind) kind.requestPermission = () => Promise.resolve('denied');
+    // A stand-in for the screen wake lock (headless Chromium refuses the real one): it
+    // records whether the page holds it.
+    window.ncLockHeld = false;
+    Object.defineProperty(navigator, 'wakeLock', { configurable: true, value: {
+      request: () => {
+        window.ncLockHeld = true;
+        const lock = new EventTarget();
+        lock.release = () => { window.ncLockHeld = false; lock.dispatchEvent(new Event('release')); return Promise.resolve(); };
+        return Promise.resolve(lock);
+      } } });
   });
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
@@ -321,10 +333,12 @@ async function test(served) {
 
     step('the tab hidden: the run pauses');
     await page.waitForTimeout(800);
+    if (!(await page.evaluate(() => window.ncLockHeld))) throw new Error('the screen is not kept awake during a run');
     await setHidden(page, true);
     await page.waitForTimeout(400);
     await page.screenshot({ path: path.join(out, 'hidden-paused.png') });
     const pausedAt = await gameSeconds(page);
+    if (await page.evaluate(() => window.ncLockHeld)) throw new Error('the screen is kept awake while the run is paused');
     await page.waitForTimeout(400);
     if ((await gameSeconds(page)) !== pausedAt)
       throw new Error('the game time went on while the tab was hidden');
@@ -333,6 +347,7 @@ async function test(served) {
     await page.waitForTimeout(300);
     if (!((await gameSeconds(page)) > pausedAt))
       throw new Error(`the run did not go on after a tap on Continue at (${CONTINUE.x}, ${CONTINUE.y})`);
+    if (!(await page.evaluate(() => window.ncLockHeld))) throw new Error('the screen is not kept awake again after Continue');
 
     step('the refused motion permission: touch steering, and a line that says so');
     const refusal = await page.evaluate(() => {
@@ -434,6 +449,36 @@ async function test(served) {
     await tabB.waitForTimeout(500);
     await tabB.screenshot({ path: path.join(out, 'home-after-reload.png') });
     log.push(`best score ${best} kept across the reload`);
+
+    step("the site's storage cleared under the open page: the next save writes everything");
+    const cdpB = await context.newCDPSession(tabB);
+    await cdpB.send('Storage.clearDataForOrigin', { origin: new URL(base).origin, storageTypes: 'indexeddb' });
+    // The browser closes the page's connection to the database it removed.
+    await tabB.waitForTimeout(500);
+    await tabB.evaluate(() => { Module.FS.writeFile('/save/probe.txt', 'x'); Module.ncSyncSaves(); });
+    await waitForSavesCopied(tabB);
+    const storedKeys = await tabB.evaluate(async () => {
+      if (!(await indexedDB.databases()).some((d) => d.name === '/save')) return ['no database'];
+      return new Promise((resolve) => {
+      const open = indexedDB.open('/save');
+      open.onerror = () => resolve(['the database did not open']);
+      open.onsuccess = () => {
+        const db = open.result;
+        try {
+          const keys = db.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
+          keys.onsuccess = () => { db.close(); resolve(keys.result.map(String)); };
+          keys.onerror = () => { db.close(); resolve(['no keys']); };
+        } catch (e) {
+          db.close();
+          resolve([String(e)]);
+        }
+      };
+      });
+    });
+    if (!storedKeys.includes('/save/settings.json') || !storedKeys.includes('/save/probe.txt'))
+      throw new Error(`after the storage was cleared, IndexedDB holds ${JSON.stringify(storedKeys)}`);
+    await tabB.evaluate(() => { Module.FS.unlink('/save/probe.txt'); Module.ncSyncSaves(); });
+    await waitForSavesCopied(tabB);
 
     step('offline: the page starts and plays from the cache');
     const first = await pageVersion(tabB);
