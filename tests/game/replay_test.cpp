@@ -138,7 +138,10 @@ TEST_P(ReplayInProcess, APausedAndResurrectedRunEndsAsRecorded) {
   const Played recorded = Launch(GetParam().seed, settings, nullptr);
   ASSERT_FALSE(recorded.summaries.empty());
   EXPECT_EQ(recorded.pausedScale, 0.0f) << "Escape did not pause the run";
-  EXPECT_TRUE(recorded.resurrected) << "the run never reached the resurrection";
+  // The seeded cases are seeds whose first run dies within the frames; a run from the clock
+  // may climb past them without dying, and then there is no resurrection to replay (the
+  // replay must still agree with it).
+  if (GetParam().seed) EXPECT_TRUE(recorded.resurrected) << "the run never reached the resurrection";
   // Through the file's bytes, as a kept run is.
   std::string error;
   const std::optional<platform::ReplayRecord> read =
@@ -146,7 +149,7 @@ TEST_P(ReplayInProcess, APausedAndResurrectedRunEndsAsRecorded) {
   ASSERT_TRUE(read) << error;
   const Played replayed = Launch(GetParam().seed, {}, &*read);
   EXPECT_EQ(replayed.summaries, recorded.summaries);
-  EXPECT_TRUE(replayed.resurrected);
+  EXPECT_EQ(replayed.resurrected, recorded.resurrected);
   EXPECT_EQ(replayed.pausedScale, 0.0f);
 }
 
