@@ -141,7 +141,9 @@ TEST_P(ReplayInProcess, APausedAndResurrectedRunEndsAsRecorded) {
   // The seeded cases are seeds whose first run dies within the frames; a run from the clock
   // may climb past them without dying, and then there is no resurrection to replay (the
   // replay must still agree with it).
-  if (GetParam().seed) EXPECT_TRUE(recorded.resurrected) << "the run never reached the resurrection";
+  if (GetParam().seed) {
+    EXPECT_TRUE(recorded.resurrected) << "the run never reached the resurrection";
+  }
   // Through the file's bytes, as a kept run is.
   std::string error;
   const std::optional<platform::ReplayRecord> read =
