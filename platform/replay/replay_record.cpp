@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/regular_file.h"
+#include "platform/store/durable_write.h"
 
 namespace platform {
 namespace {
@@ -351,25 +352,6 @@ uint32_t GetU32(const std::string& s, size_t at) {
 
 std::string ErrnoText() { return std::strerror(errno); }
 
-std::string WriteAndSync(const std::filesystem::path& path, const std::string& bytes) {
-  // O_NOFOLLOW: a symlink planted at the temp name must not redirect the write elsewhere.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) return "create " + path.string() + ": " + ErrnoText();
-  std::string error;
-  size_t done = 0;
-  while (error.empty() && done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = "write " + path.string() + ": " + ErrnoText();
-    } else {
-      done += static_cast<size_t>(n);
-    }
-  }
-  if (error.empty() && ::fsync(fd) != 0) error = "fsync " + path.string() + ": " + ErrnoText();
-  if (::close(fd) != 0 && error.empty()) error = "close " + path.string() + ": " + ErrnoText();
-  return error;
-}
 
 }  // namespace
 
@@ -456,14 +438,7 @@ bool WriteReplayFile(const std::filesystem::path& file, const ReplayRecord& reco
   std::string fault = WriteAndSync(temp, EncodeReplay(record));
   if (fault.empty() && ::rename(temp.c_str(), file.c_str()) != 0)
     fault = "rename " + temp.string() + " to " + file.string() + ": " + ErrnoText();
-  if (fault.empty()) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    // EINVAL: the file system cannot sync folders; the rename is then as durable as it gets.
-    if (fd >= 0) {
-      if (::fsync(fd) != 0 && errno != EINVAL) fault = "fsync folder " + folder.string() + ": " + ErrnoText();
-      ::close(fd);
-    }
-  }
+  if (fault.empty()) fault = SyncFolder(folder);
   if (!fault.empty()) {
     std::filesystem::remove(temp, ec);
     *error = "cannot keep the replay " + file.string() + ": " + fault;
