@@ -1,6 +1,6 @@
 #include "boosters/booster_manager.h"
 
-#include "level/platform_maker.h"
+#include "level/layout_source.h"
 #include "platform/engine.h"
 
 void ReadField(const platform::ContentValue& v, BoosterWrap& out, platform::ReadContext& ctx) {
@@ -33,9 +33,10 @@ platform::SceneObject* BoosterManager::GetBooster(int difficaltyLvl) {
   std::vector<const platform::Template*> admitted;
   for (const BoosterWrap& w : boosters)
     if (w.difficaltLvl <= difficaltyLvl && w.booster) admitted.push_back(w.booster.tpl);
-  if (admitted.empty() || !PlatformMaker::random) return nullptr;
-  if (PlatformMaker::random->Next(0, 3) != 1) return nullptr;
+  platform::GameRandom* random = LayoutSource::Choices();
+  if (admitted.empty() || !random) return nullptr;
+  if (random->Next(0, 3) != 1) return nullptr;
   askedToGive = 0;
-  const auto index = PlatformMaker::random->Next(0, static_cast<int32_t>(admitted.size()));
+  const auto index = random->Next(0, static_cast<int32_t>(admitted.size()));
   return GetEngine().Instantiate(*admitted[static_cast<size_t>(index)], {0, 0, 0});
 }

@@ -10,7 +10,10 @@
 #include "core/border.h"
 #include "core/constants.h"
 #include "core/helpers.h"
+#include "core/player_controll.h"
+#include "level/layout_source.h"
 #include "level/moveing.h"
+#include "meta/climb_mode.h"
 #include "obstacles/obstacles_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -44,6 +47,7 @@ void PlatformMaker::PrepareRandom() {
   const auto frame = static_cast<uint32_t>(GetEngine().GetTime().frameCount);
   random = std::make_unique<platform::GameRandom>(platform::SeedPolicy::Next(100 + 2 * frame));
   names_.seed(platform::SeedPolicy::Next(101 + 2 * frame));
+  LayoutSource::PrepareForLoad(PlayerControll::isResurrect);
 }
 
 platform::GameRandom& PlatformMaker::Random() {
@@ -81,6 +85,8 @@ Platform* PlatformMaker::MakePlatform() {
       p->width = box->size.x;
   SetNewPos(p);
   TryAddBooster(p);
+  p->madeAt = copy->Position();
+  p->madeFootprint = Footprint(*p);
   CreateObstacle(p);
   CreateCoin(p);
   platformsInGame.push_back(p);
@@ -93,7 +99,7 @@ const platform::Template* PlatformMaker::GetPlatform() {
   for (const PlatformWrap& w : platforms)
     if (w.difficaltLvl <= level && w.platform) admitted.push_back(w.platform.tpl);
   if (admitted.empty()) return nullptr;
-  return admitted[random->Next(0, static_cast<int32_t>(admitted.size()))];
+  return admitted[LayoutSource::Choices()->Next(0, static_cast<int32_t>(admitted.size()))];
 }
 
 Platform* PlatformMaker::LastPlatform() const {
@@ -104,9 +110,9 @@ Platform* PlatformMaker::LastPlatform() const {
 
 Platform* PlatformMaker::SetNewPos(Platform* newPlatform) {
   const Platform* anchor = LastPlatform();
-  const Vec3 anchorPoint = anchor ? anchor->Object().Position() : kStartPoint;
+  const Vec3 anchorPoint = anchor ? AnchorPoint(*anchor) : kStartPoint;
   const float r = anchor ? anchor->maxJumpHeight : newPlatform->maxJumpHeight;
-  const Vec2 c = GetEngine().Random().InsideUnitCircle() * r;
+  const Vec2 c = LayoutSource::InsideUnitCircle() * r;
   const float itemWidth = newPlatform->width * newPlatform->Object().LocalScale().x;
   float drawnX = anchorPoint.x + c.x;
   if (!anchor) {
@@ -188,6 +194,14 @@ std::optional<platform::Bounds2D> PlatformMaker::Footprint(const Platform& p) {
   return box;
 }
 
+Vec3 PlatformMaker::AnchorPoint(const Platform& p) {
+  return ClimbMode::Current().FixedLayout() ? p.madeAt : p.Object().Position();
+}
+
+std::optional<platform::Bounds2D> PlatformMaker::ChainFootprint(const Platform& p) {
+  return ClimbMode::Current().FixedLayout() ? p.madeFootprint : Footprint(p);
+}
+
 void PlatformMaker::RaiseClear(Platform& newPlatform, const Platform* anchor) {
   const Vec3 at0 = newPlatform.Object().Position();
   const std::optional<platform::Bounds2D> art = Footprint(newPlatform);
@@ -213,7 +227,7 @@ void PlatformMaker::RaiseClear(Platform& newPlatform, const Platform* anchor) {
         const Platform* other = h.Get();
         if (!other || other == &newPlatform) continue;
         if (other == anchor && anchor->maxJumpHeight <= 0) continue;
-        const std::optional<platform::Bounds2D> theirs = Footprint(*other);
+        const std::optional<platform::Bounds2D> theirs = ChainFootprint(*other);
         if (!theirs) continue;
         platform::Bounds2D at = mine;
         at.min.y += raise;
@@ -231,7 +245,7 @@ void PlatformMaker::RaiseClear(Platform& newPlatform, const Platform* anchor) {
   // it goes beside what is in the way instead, the nearest place inside the walls where
   // the raise keeps it within reach.
   if (anchor) {
-    const float limit = anchor->Object().Position().y + std::max(anchor->maxJumpHeight, jumpHeight) +
+    const float limit = AnchorPoint(*anchor).y + std::max(anchor->maxJumpHeight, jumpHeight) +
                         kTidyRiseAllowance;
     if (at0.y + raise > limit) {
       const float half = ArtHalfWidth(newPlatform) + (moving ? kMoverSlack : 0.0f);
@@ -303,7 +317,7 @@ void PlatformMaker::InitPlatformVariant(Platform* newPlatform) {
   if (!moveing) return;
   const Leg leg = MoveingLeg(newPlatform->Object().Position().x, newPlatform->width,
                              tidyPlacement ? ArtHalfWidth(*newPlatform) : 0.0f);
-  const float speedOffset = static_cast<float>(random->Next(-4, 4)) / 10.0f;
+  const float speedOffset = static_cast<float>(LayoutSource::Choices()->Next(-4, 4)) / 10.0f;
   moveing->StartMoveing(leg.length, leg.right, speedOffset);
 }
 
@@ -346,7 +360,7 @@ void PlatformMaker::AddBoosterStand(Platform* newPlatform) {
 void PlatformMaker::CreateObstacle(Platform* newPlatform) {
   if (createObstaclePerPlatform == 0 || wasCreatedPlatforms % createObstaclePerPlatform != 0)
     return;
-  if (random->Next(0, 100) > chanceCreatingObstacle) return;
+  if (LayoutSource::Choices()->Next(0, 100) > chanceCreatingObstacle) return;
   if (!obstaclesManager) return;
   const platform::Template* tpl = obstaclesManager->GetObstacle(GetDifficaltyLvl());
   if (!tpl) return;
@@ -359,7 +373,7 @@ void PlatformMaker::CreateObstacle(Platform* newPlatform) {
 
 void PlatformMaker::CreateCoin(Platform* newPlatform) {
   if (createCoinPerPlatform == 0 || wasCreatedPlatforms % createCoinPerPlatform != 0) return;
-  const int r = random->Next(0, 100);
+  const int r = LayoutSource::Choices()->Next(0, 100);
   if (r + GetDifficaltyLvl() > chanceCreatingCoin) return;
   if (coinPrefab) PlaceNear(*coinPrefab.tpl, *newPlatform);
 }
@@ -369,7 +383,7 @@ platform::SceneObject* PlatformMaker::PlaceNear(const platform::Template& tpl,
   platform::SceneObject* copy = GetEngine().Instantiate(tpl, kStartPoint);
   copy->SetName(RandomName());
   const Vec3 at = newPlatform.Object().Position();
-  const Vec2 c = GetEngine().Random().InsideUnitCircle() * kPlacementRadius;
+  const Vec2 c = LayoutSource::InsideUnitCircle() * kPlacementRadius;
   // A mirrored template (negative x scale) is as wide as an unmirrored one.
   float width = 0;
   if (const auto* box = copy->GetComponent<platform::BoxCollider2D>())

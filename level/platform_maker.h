@@ -7,7 +7,9 @@
 // templates.
 //
 // The generator also owns the game's shared random source (`random`), replaced each
-// time the game scene loads, and the registry of the two screen borders.
+// time the game scene loads, and the registry of the two screen borders. The layout's own
+// draws go through LayoutSource (level/layout_source.h): the shared sources in an ordinary
+// climb, a climb's own in a daily or challenge climb.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -159,6 +161,12 @@ class PlatformMaker : public platform::Component {
   // moved sideways instead, to the nearest of 41 places between the walls that keeps it
   // within that height.
   void RaiseClear(Platform& newPlatform, const Platform* anchor);
+  // Where a platform of the chain stands and the room it takes, for placing the next:
+  // where it is now in an ordinary climb (the design's), where it was made in a fixed one
+  // (Platform::madeAt / madeFootprint), so that the layout does not depend on when the
+  // next platform is made.
+  static platform::Vec3 AnchorPoint(const Platform& p);
+  static std::optional<platform::Bounds2D> ChainFootprint(const Platform& p);
   std::string RandomName();
   // A copy of `tpl` with a new random name at a random point within 2 units of the
   // platform, inside the screen for the copy's width.

@@ -4,6 +4,7 @@
 
 #include "core/constants.h"
 #include "core/game_ui.h"
+#include "meta/climb_mode.h"
 #include "meta/shop_managers.h"
 #include "platform/engine.h"
 
@@ -14,10 +15,15 @@ void GameScenesManager::LoadGameScene() {
 void GameScenesManager::LoadHomeScene() {
   platform::Engine& e = platform::Engine::Current();
   e.GetTime().timeScale = 1.0f;
+  ClimbMode::Current() = ClimbMode{};
   e.LoadScene(Vantorel::Constants::SCENE_MAIN_SCREEN);
 }
 
 SceneName GameScenesManager::GetChoosedScene() {
+  if (const ClimbMode& climb = ClimbMode::Current(); climb.FixedLayout()) {
+    SceneName theme{};
+    if (ParseEnum(climb.theme, theme) && IsTheme(theme)) return theme;
+  }
   if (themeOfThisLaunch) return *themeOfThisLaunch;
   return ShopLvlManager::GetActiveLvlTypeId();
 }

@@ -14,9 +14,10 @@ class GameScenesManager : public platform::Component {
 
   // "Game"; the time scale is left alone (the run sets it when it starts).
   static void LoadGameScene();
-  // Time scale 1, then "MainMenu".
+  // Time scale 1, the ordinary climb (ClimbMode), then "MainMenu".
   static void LoadHomeScene();
-  // The level theme in use: the one of this launch if one is set, else the shop's choice.
+  // The level theme in use: a fixed climb's own (ClimbMode::theme), else the one of this
+  // launch if one is set, else the shop's choice.
   static SceneName GetChoosedScene();
   // A theme played by every run of this launch whatever the shop's choice, which it
   // neither reads nor stores (the command line's --theme). Empty: the shop's choice.

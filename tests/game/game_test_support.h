@@ -22,7 +22,9 @@
 #include "core/player_controll.h"
 #include "core/radio.h"
 #include "level/i_after_jump.h"
+#include "level/layout_source.h"
 #include "level/platform_maker.h"
+#include "meta/climb_mode.h"
 #include "meta/music_bg_manager.h"
 #include "meta/settings_page.h"
 #include "platform/content.h"
@@ -78,6 +80,8 @@ inline void ResetGameStatics() {
   PreGameBonuses::scorePercentsBonus = 0;
   SettingsPage::defaultSensetivityVal = 0.5f;
   MusicBGManager::loaded = false;
+  ClimbMode::Current() = ClimbMode{};
+  LayoutSource::Reset();
   Radio::Radio::ClearAllForTests();
   PlayEvents::ClearAllForTests();
 }
