@@ -22,6 +22,7 @@
 #include "app/window_loop.h"
 #include "core/constants.h"
 #include "core/game_types.h"
+#include "ghost/ghost_folder_shelf.h"
 #include "meta/game_scenes_manager.h"
 #include "platform/ads/ad_overlay.h"
 #include "platform/ads/ads_ticker.h"
@@ -83,6 +84,7 @@ class TraceUpdateEnd final : public platform::FrameListener {
 // The kept runs in the data folder: the last one and the one of the best score.
 constexpr const char* kLastRunFile = "last-run.ncreplay";
 constexpr const char* kBestRunFile = "best-run.ncreplay";
+constexpr const char* kGhostFolder = "ghosts";
 
 // A window's measured frame duration, rounded to a tenth of a millisecond, so that a
 // record keeps a few durations that pack well instead of a new float each frame (a
@@ -339,6 +341,14 @@ int main(int argc, char** argv) {
   platform::Haptics::SetCurrent(&padHaptics);
   // Tilt or touch (a touch screen steers by fingers held left or right).
   scenes::SteeringModeListener steering(engine);
+  // The kept ghosts (ghosts/ in the data folder), for a launch that holds its folder and is
+  // not a replay: a replay and a copy on a folder in use write nothing there. Declared
+  // before the teardown, so a run given up as the launch ends is still kept.
+  std::optional<FolderGhostShelf> ghostShelf;
+  if (!replay && !folderInUse) GhostShelf::Install(&ghostShelf.emplace(dataDir / kGhostFolder));
+  struct ShelfOff {
+    ~ShelfOff() { GhostShelf::Install(nullptr); }
+  } shelfOff;
   // Declared last, so it runs first on every way out: the scene goes while the store,
   // sound and ads its components use still exist, then the globals are cleared.
   struct Teardown {

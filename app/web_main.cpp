@@ -28,6 +28,7 @@
 #include "core/constants.h"
 #include "core/game_types.h"
 #include "core/player_controll.h"
+#include "ghost/ghost_folder_shelf.h"
 #include "meta/game_scenes_manager.h"
 #include "platform/ads/ad_overlay.h"
 #include "platform/ads/ads_ticker.h"
@@ -87,6 +88,7 @@ struct WebGame {
         engine({kAssets, 1.0f / 60.0f}),
         files(web::kSaveFolder),
         store(files, &web::SyncSaveFolder),
+        ghosts(std::string(web::kSaveFolder) + "/ghosts", &web::SyncSaveFolder),
         ads(*platform::ParseAdsMode(o.adsMode.empty() ? "finish" : o.adsMode)) {}
 
   app::Options opt;
@@ -94,6 +96,9 @@ struct WebGame {
   std::unique_ptr<platform::Display> display;
   platform::FileStore files;
   platform::SyncedStore store;
+  // The kept ghosts, beside the settings in the save folder and copied to IndexedDB as
+  // they are after each change.
+  FolderGhostShelf ghosts;
   std::unique_ptr<platform::AudioSystem> audio;
   platform::HouseAds ads;
   platform::AdsTicker adsTicker;
@@ -236,6 +241,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   platform::Store::SetCurrent(&g.store);
+  GhostShelf::Install(&g.ghosts);
   // A browser tab cannot close itself: no Quit on the home screen.
   platform::SetQuitSupported(false);
   platform::CurrentSystemPrefs().reduceMotion = web::PrefersReducedMotion();

@@ -38,3 +38,51 @@ namespace Ghost {
 void SetChallengeTrack(std::optional<GhostTrack> track) { ChallengeSlot() = std::move(track); }
 const std::optional<GhostTrack>& ChallengeTrack() { return ChallengeSlot(); }
 }  // namespace Ghost
+
+namespace Ghost {
+
+std::string BestTrackName(std::string_view theme) {
+  return "best-" + std::string(theme) + ".ncghost";
+}
+
+std::string DailyTrackName(int64_t day) { return "daily-" + std::to_string(day) + ".ncghost"; }
+
+std::optional<GhostTrack> ReadKept(GhostShelf& shelf, const std::string& name, std::string* error) {
+  std::string fault;
+  std::optional<std::string> bytes = shelf.Read(name, &fault);
+  if (!bytes) {
+    if (error) *error = fault;
+    return std::nullopt;
+  }
+  std::optional<GhostTrack> track = DecodeGhostTrack(*bytes, &fault);
+  if (!track && error) *error = "ghost " + name + ": " + fault;
+  if (track && error) error->clear();
+  return track;
+}
+
+bool KeepIfBetter(GhostShelf& shelf, const std::string& name, const GhostTrack& track,
+                  std::string* error) {
+  if (error) error->clear();
+  std::string fault;
+  std::optional<std::string> bytes = shelf.Read(name, &fault);
+  if (bytes) {
+    if (std::optional<GhostTrack> kept = DecodeGhostTrack(*bytes, &fault)) {
+      if (kept->score >= track.score) return false;
+    } else if (!shelf.Write(name + ".unreadable", *bytes, &fault)) {
+      // What cannot be set aside is not overwritten either.
+      if (error) *error = fault;
+      return false;
+    }
+  } else if (!fault.empty()) {
+    // Unreadable in place (not a regular file, say): left as it is.
+    if (error) *error = fault;
+    return false;
+  }
+  if (!shelf.Write(name, EncodeGhostTrack(track), &fault)) {
+    if (error) *error = fault;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace Ghost

@@ -6,9 +6,11 @@
 // one (the desktop and the browser: files in the data folder, each written whole or not at
 // all); tests install a MemoryGhostShelf. With none installed nothing is kept and no kept
 // track is shown.
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ghost/ghost_track.h"
@@ -43,6 +45,23 @@ class MemoryGhostShelf : public GhostShelf {
 };
 
 namespace Ghost {
+
+// The shelf's names: the best run of a theme ("best-Hospital.ncghost"), the best daily
+// climb of a UTC day ("daily-20822.ncghost").
+std::string BestTrackName(std::string_view theme);
+std::string DailyTrackName(int64_t day);
+
+// The track kept under `name`: nullopt when there is none or it cannot be used (`error`
+// then says why, naming the file: unreadable, damaged, another format, another theme).
+std::optional<GhostTrack> ReadKept(GhostShelf& shelf, const std::string& name,
+                                   std::string* error);
+
+// Keeps `track` under `name` when none is kept there or its score beats the kept one's.
+// Nothing is lost: bytes kept there that cannot be read are first kept aside under
+// "<name>.unreadable". True when `track` was kept; false with `error` empty when the kept
+// one is as good or better, with `error` set when the shelf failed.
+bool KeepIfBetter(GhostShelf& shelf, const std::string& name, const GhostTrack& track,
+                  std::string* error);
 
 // The track a Challenge climb shows beside the player instead of a kept best (the
 // challenger's run); nullopt: none. Process-wide; kept until set again.

@@ -21,6 +21,7 @@ constexpr const char* kMusicKey = "NeedPlayBGMusic";
 constexpr const char* kSteeringKey = "SteeringMode";
 constexpr const char* kReduceMotionKey = "ReduceMotion";
 constexpr const char* kVibrationKey = "Vibration";
+constexpr const char* kGhostKey = "Ghost";
 constexpr float kMinSensitivity = -0.5f;
 constexpr float kMaxSensitivity = 0.5f;
 // The steering choices' faces: the chosen one green with a white label.
@@ -62,6 +63,7 @@ void SettingsPage::DeclareFields(platform::FieldList<SettingsPage>& f) {
   f.Add("steeringTouch", &SettingsPage::steeringTouch);
   f.Add("reduceMotionToggle", &SettingsPage::reduceMotionToggle);
   f.Add("vibrationToggle", &SettingsPage::vibrationToggle);
+  f.Add("ghostToggle", &SettingsPage::ghostToggle);
 }
 
 float SettingsPage::GetSensetivityVal() {
@@ -103,6 +105,8 @@ bool SettingsPage::ReduceMotion() {
 
 bool SettingsPage::VibrationOn() { return StoredSwitch(kVibrationKey, true); }
 
+bool SettingsPage::GhostOn() { return StoredSwitch(kGhostKey, true); }
+
 std::string SettingsPage::SensitivityLabel(float value) {
   return StepLabel(static_cast<double>(value) + 0.5);
 }
@@ -125,6 +129,7 @@ void SettingsPage::Start() {
   }
   WireSwitch(reduceMotionToggle, kReduceMotionKey, ReduceMotion());
   WireSwitch(vibrationToggle, kVibrationKey, VibrationOn());
+  WireSwitch(ghostToggle, kGhostKey, GhostOn());
   platform::Handle<SettingsPage> self(this);
   if (steeringTilt)
     steeringTilt->AddListener([self] {

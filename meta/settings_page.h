@@ -3,7 +3,7 @@
 // settings scene and over a paused run) and the owner of the stored settings behind it:
 // the steering sensitivity ("accelerationSesetivity"), the background-music switch
 // ("NeedPlayBGMusic"), the way of steering ("SteeringMode"), reduced motion
-// ("ReduceMotion") and vibration ("Vibration"). Its static operations serve them to the
+// ("ReduceMotion"), vibration ("Vibration") and the ghost of the best run ("Ghost"). Its static operations serve them to the
 // whole game.
 //
 // The sensitivity runs from -0.5 to 0.5 in steps of 0.1; the bar shows it as 0 .. 1
@@ -13,7 +13,7 @@
 // -0.5 .. 0.5 (or not a number) reads as the default and is left as it is until the user
 // moves the bar.
 //
-// The three newer settings are written only when the player chooses on the page; until
+// The four newer settings are written only when the player chooses on the page; until
 // then each reads as its platform default (see the getters), and a stored value other
 // than 0 or 1 reads as that default too.
 #include <string>
@@ -39,6 +39,7 @@ class SettingsPage : public platform::Component {
   platform::Handle<platform::Button> steeringTouch;
   platform::Handle<platform::Toggle> reduceMotionToggle;
   platform::Handle<platform::Toggle> vibrationToggle;
+  platform::Handle<platform::Toggle> ghostToggle;
 
   // The stored values of "SteeringMode".
   static constexpr int kSteeringTilt = 0;
@@ -60,6 +61,8 @@ class SettingsPage : public platform::Component {
   static bool ReduceMotion();
   // "Vibration": haptic pulses on. Unset: on.
   static bool VibrationOn();
+  // "Ghost": the ghost of the best run climbs beside the granny. Unset: on.
+  static bool GhostOn();
 
   static void DeclareFields(platform::FieldList<SettingsPage>& f);
   void Start() override;

@@ -27,5 +27,6 @@ void RegisterSceneComponents() {
   RegisterShopComponents();
   RegisterBoosterComponents();
   RegisterFeedbackComponents();
+  RegisterGhostComponents();
 }
 }  // namespace scenes

@@ -11,4 +11,6 @@ void RegisterMusicAndBonusComponents();
 void RegisterBoosterComponents();
 // The feedback layer, pop-ups, hints and the death menu's run account.
 void RegisterFeedbackComponents();
+// The ghost of the best run and the recorder of each run.
+void RegisterGhostComponents();
 }  // namespace scenes

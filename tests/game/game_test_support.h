@@ -21,6 +21,8 @@
 #include "core/play_events.h"
 #include "core/player_controll.h"
 #include "core/radio.h"
+#include "ghost/ghost_runner.h"
+#include "ghost/ghost_source.h"
 #include "level/i_after_jump.h"
 #include "level/layout_source.h"
 #include "level/platform_maker.h"
@@ -84,6 +86,8 @@ inline void ResetGameStatics() {
   LayoutSource::Reset();
   Radio::Radio::ClearAllForTests();
   PlayEvents::ClearAllForTests();
+  GhostRunner::ResetRun();
+  Ghost::SetChallengeTrack(std::nullopt);
 }
 
 // A headless engine on the game's assets, a fresh in-memory store as the current one,

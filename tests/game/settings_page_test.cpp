@@ -124,9 +124,9 @@ TEST_F(SettingsPageTest, OpeningWithTheMusicOffSendsTheToggleChange) {
   EXPECT_FALSE(ActiveAt(kTick));
 }
 
-// The two newer switches: unset, each shows its default; a tap stores the other value,
+// The newer switches: unset, each shows its default; a tap stores the other value,
 // which the next visit shows and the getter serves.
-TEST_F(SettingsPageTest, ReducedMotionAndVibrationSwitchesStoreTheChoice) {
+TEST_F(SettingsPageTest, ReducedMotionVibrationAndGhostSwitchesStoreTheChoice) {
   struct Case {
     const char* key;
     const char* toggle;
@@ -141,6 +141,7 @@ TEST_F(SettingsPageTest, ReducedMotionAndVibrationSwitchesStoreTheChoice) {
        &SettingsPage::ReduceMotion},
       {"Vibration", "Settings/Page/Panel/VibrationRow/VibrationToggle", true, true,
        &SettingsPage::VibrationOn},
+      {"Ghost", "Settings/Page/Panel/GhostRow/GhostToggle", false, true, &SettingsPage::GhostOn},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + (c.systemReduceMotion ? " (system: reduce)" : ""));
