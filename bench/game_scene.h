@@ -4,7 +4,9 @@
 // by the autopilot for 20 s of game time so that parallax, the background column,
 // platforms, obstacles, boosters, coins and the interface are all in view, then drawn
 // one frame per iteration while the climb goes on between iterations (the game step is
-// outside the timing). Each case reports the pixels a frame shades (px_copied without
+// outside the timing). With `ghost`, a run of the same seed is played first and kept,
+// so the timed run races its ghost (the counter ghost_shown: the share of timed frames
+// that drew it). Each case reports the pixels a frame shades (px_copied without
 // blending, px_blended, px_filled plain) and their sum in views of the window.
 
 #include <benchmark/benchmark.h>
@@ -17,6 +19,8 @@
 #include <string>
 
 #include "core/game_types.h"
+#include "ghost/ghost_runner.h"
+#include "ghost/ghost_source.h"
 #include "meta/game_scenes_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -65,16 +69,28 @@ inline std::unique_ptr<GameSceneRun> OpenGameScene(std::optional<SceneName> them
 
 // Times one drawn frame per iteration of the scene in play (see the top of this file).
 inline void DrawGameSceneInPlay(benchmark::State& state, std::optional<SceneName> theme,
-                                int width, int height) {
+                                int width, int height, bool ghost = false) {
+  MemoryGhostShelf shelf;
+  if (ghost) {
+    GhostShelf::Install(&shelf);
+    std::unique_ptr<GameSceneRun> first = OpenGameScene(theme, width, height);
+    scenes::Autopilot autopilot(*first->engine);
+    autopilot.SetRestartAllowed(true);
+    first->engine->RunSeconds(40.0);
+    // Left alive, its run is kept as a run given up.
+    first->engine->DestroyAllObjects();
+  }
   std::unique_ptr<GameSceneRun> run = OpenGameScene(theme, width, height);
   run->autopilot = std::make_unique<scenes::Autopilot>(*run->engine);
   run->autopilot->SetRestartAllowed(true);
   run->engine->RunSeconds(20.0);
   run->display->OnDraw(*run->engine);  // every raster of this view made once
   platform::Renderer2D::Shaded shaded;
+  double ghostShown = 0;
   for (auto _ : state) {
     state.PauseTiming();
     run->engine->Frame();
+    if (const GhostRunner* g = run->engine->FindComponent<GhostRunner>(); g && g->Shown()) ++ghostShown;
     state.ResumeTiming();
     run->display->OnDraw(*run->engine);
     const platform::Renderer2D::Shaded& s = run->display->Renderer().ReplayedShading();
@@ -89,9 +105,13 @@ inline void DrawGameSceneInPlay(benchmark::State& state, std::optional<SceneName
   state.counters["px_blended"] = shaded.blended / frames;
   state.counters["px_filled"] = shaded.filled / frames;
   state.counters["views"] = shaded.Total() / frames / (double(width) * double(height));
+  if (ghost) state.counters["ghost_shown"] = ghostShown / frames;
   state.SetLabel((theme ? std::string(NameOf(*theme)) + " " : std::string()) +
                  std::to_string(width) + "x" + std::to_string(height));
   run->autopilot.reset();
+  run->engine->DestroyAllObjects();
+  GhostShelf::Install(nullptr);
+  GhostRunner::ResetRun();
   GameScenesManager::themeOfThisLaunch.reset();
 }
 

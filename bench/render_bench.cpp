@@ -209,6 +209,18 @@ BENCHMARK(BM_GameSceneFrame)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// The same with the ghost of an earlier run of the seed climbing beside her.
+void BM_GameSceneFrameWithGhost(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0));
+  bench::DrawGameSceneInPlay(state, std::nullopt, width, width == 540 ? 960 : 2400, true);
+}
+BENCHMARK(BM_GameSceneFrameWithGhost)
+    ->Arg(540)
+    ->Arg(1080)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 constexpr SceneName kThemes[] = {SceneName::Game,      SceneName::GameMilitary,
                                  SceneName::Heaven,    SceneName::Hell,
                                  SceneName::Halloween, SceneName::Hospital,
