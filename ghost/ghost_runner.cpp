@@ -76,6 +76,7 @@ void GhostRunner::DeclareFields(platform::FieldList<GhostRunner>& f) {
   f.Add("challengeText", &GhostRunner::challengeText);
   f.Add("labelRise", &GhostRunner::labelRise);
   f.Add("labelSize", &GhostRunner::labelSize);
+  f.Add("nearLabel", &GhostRunner::nearLabel);
   f.Add("labelColour", &GhostRunner::labelColour);
   f.Add("outlineColour", &GhostRunner::outlineColour);
   f.Add("overlayOrder", &GhostRunner::overlayOrder);
@@ -192,6 +193,10 @@ void GhostRunner::LateUpdate() {
       GhostPositionAt(*run.raced, t - 0.1f, &bx, &by);
       if (std::abs(x - bx) > 0.02f && std::abs(x - bx) < 2.0f) facingLeft_ = x < bx;
       place_ = {x, y - carried};
+      // Over her the label steps back, so it never covers the granny in play.
+      const platform::Vec3 me = player->Object().Position();
+      const float apart = std::hypot(me.x - place_.x, me.y - place_.y);
+      labelStrength_ = strength_ * (nearLabel + (1 - nearLabel) * std::clamp((apart - 0.6f) / 0.8f, 0.0f, 1.0f));
       Object().SetPosition({place_.x, place_.y, Object().Position().z});
       platform::Vec3 s = Object().LocalScale();
       s.x = std::abs(s.x) * (facingLeft_ ? -1.0f : 1.0f);
@@ -253,11 +258,11 @@ void GhostRunner::DrawOverlay(platform::Renderer2D& r) {
   style.vAlign = platform::VAlign::Middle;
   const std::string text = Label();
   style.color = outlineColour;
-  style.color.a *= strength_;
+  style.color.a *= labelStrength_;
   const float o = std::max(1.5f, style.sizePx * 0.07f);
   for (const Vec2 d : {Vec2{-o, 0}, Vec2{o, 0}, Vec2{0, -o}, Vec2{0, o}})
     r.DrawText(text, {box.x + d.x, box.y + d.y, box.w, box.h}, style);
   style.color = labelColour;
-  style.color.a *= strength_;
+  style.color.a *= labelStrength_;
   r.DrawText(text, box, style);
 }

@@ -20,7 +20,8 @@
 // Drawing: the look is the child of this object named after the track's granny (its
 // SpriteRenderer, no collider, no body), moved here in the late update to the track's
 // place at the run's clock, facing the way the track goes. At the track's end (where that
-// run died) it stops and fades over `fadeSeconds`. The label is drawn as an overlay.
+// run died) it stops and fades over `fadeSeconds`. The label is drawn as an overlay, fainter
+// while the ghost is over the granny in play.
 //
 // It answers the run and decides nothing: no physics, no random draws, no stored setting
 // written, so a seeded run is the same with the ghost on, off or absent.
@@ -49,8 +50,10 @@ class GhostRunner : public platform::Component, public platform::OverlayDrawer {
   std::string dailyText = "Today";
   std::string challengeText = "Friend";
   // The label: reference pixels (540 x 960 layout) above the look's centre, and its size.
-  float labelRise = 46;
+  float labelRise = 72;
   float labelSize = 22;
+  // The label's strength while the ghost is within a unit or so of the granny in play.
+  float nearLabel = 0.35f;
   platform::Color labelColour{1, 1, 1, 0.85f};
   platform::Color outlineColour{0.227f, 0.165f, 0.29f, 0.85f};
   int overlayOrder = -6;
@@ -92,4 +95,5 @@ class GhostRunner : public platform::Component, public platform::OverlayDrawer {
   bool facingLeft_ = false;
   platform::Vec2 place_{};
   float strength_ = 0;
+  float labelStrength_ = 0;
 };

@@ -20,6 +20,8 @@ constexpr uint32_t kMaxSamples = 1u << 20;
 // units, so no sum of a decoder overflows and every value fits a float's steps.
 constexpr int64_t kMaxMillis = int64_t{1} << 31;
 constexpr int64_t kMaxCentis = 100'000'000;
+// No hop moves her this far across in a tenth of a second; the wrap does.
+constexpr float kWrapStep = 2.0f;
 
 constexpr std::array<uint32_t, 256> MakeCrcTable() {
   std::array<uint32_t, 256> table{};
@@ -238,6 +240,11 @@ bool GhostPositionAt(const GhostTrack& track, float t, float* x, float* y) {
   }
   const GhostSample& a = *(after - 1);
   const GhostSample& b = *after;
+  if (std::abs(b.x - a.x) >= kWrapStep) {
+    *x = a.x;
+    *y = a.y;
+    return true;
+  }
   const float f = (t - a.t) / (b.t - a.t);
   *x = a.x + (b.x - a.x) * f;
   *y = a.y + (b.y - a.y) * f;

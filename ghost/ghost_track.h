@@ -45,6 +45,8 @@ std::string EncodeGhostTrack(const GhostTrack& track);
 std::optional<GhostTrack> DecodeGhostTrack(std::string_view bytes, std::string* error);
 
 // Where the ghost is at `t` seconds of game time: between the two samples around it
-// (linearly), the first sample before the track starts, the last after it ends. False
-// for a track without samples.
+// (linearly), the first sample before the track starts, the last after it ends. Between
+// two samples 2 units or more apart across (the wrap from one side of the view to the
+// other) she stays at the first until the second's time: she never slides across the view.
+// False for a track without samples.
 bool GhostPositionAt(const GhostTrack& track, float t, float* x, float* y);

@@ -166,13 +166,16 @@ TEST(GhostTrack, RefusesForeignBytesAndImpossibleTracksNamingTheFault) {
   }
 }
 
-TEST(GhostTrack, PositionFollowsTheSamplesAndStopsAtTheEnds) {
+TEST(GhostTrack, PositionFollowsTheSamplesJumpsTheWrapAndStopsAtTheEnds) {
   GhostTrack track;
   EXPECT_FALSE(GhostPositionAt(track, 1, nullptr, nullptr));
-  track.samples = {{0.5f, 1, 2}, {1.0f, 3, 6}, {2.0f, -1, 6}};
+  // The last step is the wrap across the view: taken at once, not slid.
+  track.samples = {{0.5f, 1, 2}, {1.0f, 2, 6}, {2.0f, 0.5f, 6}, {2.1f, 2.3f, 7}, {2.2f, -2.7f, 7.5f}};
   const struct {
     float t, x, y;
-  } cases[] = {{0, 1, 2}, {0.5f, 1, 2}, {0.75f, 2, 4}, {1.0f, 3, 6}, {1.5f, 1, 6}, {2.0f, -1, 6}, {9, -1, 6}};
+  } cases[] = {{0, 1, 2},       {0.5f, 1, 2},       {0.75f, 1.5f, 4},   {1.0f, 2, 6},
+               {1.5f, 1.25f, 6}, {2.05f, 1.4f, 6.5f}, {2.15f, 2.3f, 7},   {2.2f, -2.7f, 7.5f},
+               {9, -2.7f, 7.5f}};
   for (const auto& c : cases) {
     float x = 0, y = 0;
     ASSERT_TRUE(GhostPositionAt(track, c.t, &x, &y));
