@@ -25,7 +25,8 @@
 // the main camera's background colour, then world renderers and overlay drawers draw
 // (renderer2d.h), then the frame is shown. The side colour, where the window is wider
 // (or taller) than the play area, is the scene's backdrop: the main camera's background
-// colour a little darker, so the play area's edges read, unless SetSideColor chose one.
+// colour a little darker, so the play area's edges read, unless SetSideColor chose one. A
+// dimming over the whole view dims the bars alike (Renderer2D::FillRect).
 //
 // The Display keeps screen.h up to date with the drawable size. The last Display created
 // and still open is Display::Active().

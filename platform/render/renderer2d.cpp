@@ -46,7 +46,8 @@ int ArcSegments(float radius) {
 
 // One SDL drawing call with every piece of state it depends on.
 struct Renderer2D::Command {
-  enum Kind : uint8_t { kClear, kViewport, kClip, kFill, kCopy, kGeometry };
+  // kBars: a see-through fill of the target outside `area` (the view), see FillRect.
+  enum Kind : uint8_t { kClear, kViewport, kClip, kFill, kCopy, kGeometry, kBars };
   Kind kind = kFill;
   SDL_Color color{};  // fill / clear colour, or the texture's colour and alpha mods
   SDL_BlendMode blend = SDL_BLENDMODE_NONE;
@@ -110,6 +111,25 @@ void Renderer2D::Issue(const Command& c) {
       SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
       SDL_RenderFillRectF(renderer_, &c.rect);
       break;
+    case Command::kBars: {
+      // Issued only without a clip: the view's viewport is put back, with no clip.
+      int targetW = 0, targetH = 0;
+      if (SDL_GetRendererOutputSize(renderer_, &targetW, &targetH) != 0) break;
+      const SDL_Rect& v = c.area;
+      const SDL_Rect bars[4] = {{0, 0, v.x, targetH},
+                                {v.x + v.w, 0, targetW - v.x - v.w, targetH},
+                                {v.x, 0, v.w, v.y},
+                                {v.x, v.y + v.h, v.w, targetH - v.y - v.h}};
+      SDL_RenderSetViewport(renderer_, nullptr);
+      SDL_RenderSetClipRect(renderer_, nullptr);
+      SDL_SetRenderDrawBlendMode(renderer_, c.blend);
+      SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+      for (const SDL_Rect& b : bars)
+        if (b.w > 0 && b.h > 0) SDL_RenderFillRect(renderer_, &b);
+      SDL_RenderSetViewport(renderer_, &v);
+      SDL_RenderSetClipRect(renderer_, nullptr);
+      break;
+    }
     case Command::kCopy: {
       // Immediate drawing knows nothing of what comes later: only the clip and the
       // picture's own clear cells leave parts out.
@@ -440,6 +460,7 @@ void Renderer2D::ClearTarget(Color c) {
 }
 
 void Renderer2D::SetViewport(int x, int y, int w, int h) {
+  viewport_ = Area{x, y, w, h};
   Command cmd;
   cmd.kind = Command::kViewport;
   cmd.area = {x, y, w, h};
@@ -617,6 +638,17 @@ void Renderer2D::FillRect(RectF r, Color c) {
   cmd.blend = BlendFor(cmd.color, true);
   cmd.rect = {r.x, r.y, r.w, r.h};
   Issue(cmd);
+  // A dimming of the whole view dims the bars beside it alike.
+  const bool wholeView = r.x <= 0 && r.y <= 0 && r.x + r.w >= float(viewW_) &&
+                         r.y + r.h >= float(viewH_);
+  if (cmd.blend != SDL_BLENDMODE_NONE && wholeView && clips_.empty() && viewport_) {
+    Command bars = cmd;
+    bars.kind = Command::kBars;
+    bars.rect = {};
+    bars.area = {viewport_->x, viewport_->y, viewport_->w, viewport_->h};
+    bars.hasArea = true;
+    Issue(bars);
+  }
 }
 
 void Renderer2D::FillRoundedRect(RectF r, float radius, Color c) {

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,6 +101,9 @@ class Renderer2D {
   float UiScale() const;
 
   // --- shapes ---
+  // A see-through fill that covers the whole view (the dimming behind a menu or an
+  // overlay) also covers the bars the Display leaves beside or above the view (a
+  // landscape window, a very tall one), so the whole window dims alike. Not under a clip.
   void FillRect(RectF r, Color c);
   // Corners rounded with `radius` pixels (clamped to half the shorter side).
   void FillRoundedRect(RectF r, float radius, Color c);
@@ -214,6 +218,10 @@ class Renderer2D {
   std::unique_ptr<SvgCache> svgs_;
   std::unique_ptr<TextCache> texts_;
   std::vector<RectF> clips_;  // view pixels, already intersected
+  struct Area {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  std::optional<Area> viewport_;  // the view in the target (SetViewport), if set
   bool recording_ = false;
   std::vector<Command> commands_;
   std::vector<float> vertices_;  // of recorded geometry: x, y per point

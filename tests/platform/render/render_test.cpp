@@ -225,6 +225,49 @@ TEST_F(RenderTest, LandscapeWindowShowsACentredPlayAreaWithTheBackdropAtItsSides
   EXPECT_COLOR(display->Capture().At(10, 450), (Color{0, 1, 0, 1}));
 }
 
+// A fill given as fractions of the view, drawn over everything.
+class ViewFill : public OverlayDrawer {
+ public:
+  ViewFill(RectF fraction, Color c) : fraction(fraction), color(c) {}
+  void DrawOverlay(Renderer2D& r) override {
+    const float w = float(r.ViewWidth()), h = float(r.ViewHeight());
+    r.FillRect({fraction.x * w, fraction.y * h, fraction.w * w, fraction.h * h}, color);
+  }
+  RectF fraction;
+  Color color;
+};
+
+TEST_F(RenderTest, DimmingTheWholeViewDimsTheBarsBesideItAlike) {
+  const Color half{0, 0, 0, 0.5f}, grey{0.5f, 0.5f, 0.5f, 1};
+  struct Case {
+    const char* what;
+    int w, h;
+    RectF fill;
+    Color color, bar;  // the bar's colour after the fill over the white side colour
+  };
+  const Case cases[] = {
+      {"landscape, half black over the view", 1600, 900, {0, 0, 1, 1}, half, grey},
+      {"very tall, bars above and below", 540, 1400, {0, 0, 1, 1}, half, grey},
+      {"a fill larger than the view", 1600, 900, {-0.1f, -0.1f, 1.2f, 1.2f}, half, grey},
+      {"a part of the view only", 1600, 900, {0, 0, 1, 0.9f}, half, kWhite},
+      {"an opaque fill (a backdrop)", 1600, 900, {0, 0, 1, 1}, kRed, kWhite},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(display->Resize(c.w, c.h));
+    display->SetSideColor(kWhite);
+    ViewFill fill(c.fill, c.color);
+    AddOverlayDrawer(&fill);
+    const Image img = display->Capture();
+    const ViewRect v = Screen::View();
+    const bool sideBars = v.x > 0;
+    const int barX = sideBars ? 5 : c.w / 2, barY = sideBars ? c.h / 2 : 5;
+    EXPECT_COLOR(img.At(barX, barY), c.bar);
+    EXPECT_COLOR(img.At(sideBars ? c.w - 5 : barX, sideBars ? barY : c.h - 5), c.bar);
+    RemoveOverlayDrawer(&fill);
+  }
+}
+
 TEST_F(RenderTest, PortraitWindowsAreFilledAndCapturedAtTheirSize) {
   for (const auto& [w, h] : {std::pair{1080, 2400}, std::pair{1536, 2048}, std::pair{720, 1600}}) {
     SCOPED_TRACE(testing::Message() << w << " x " << h);
