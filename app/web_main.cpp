@@ -245,6 +245,7 @@ int main(int argc, char** argv) {
   // A browser tab cannot close itself: no Quit on the home screen.
   platform::SetQuitSupported(false);
   platform::CurrentSystemPrefs().reduceMotion = web::PrefersReducedMotion();
+  platform::CurrentSystemPrefs().touchScreen = web::TouchScreen();
   platform::Haptics::SetCurrent(&g.haptics);
 
   platform::AudioOptions ao;

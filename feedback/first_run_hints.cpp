@@ -6,12 +6,12 @@
 #include "core/play_events.h"
 #include "core/player_controll.h"
 #include "feedback/danger_view.h"
-#include "meta/settings_page.h"
 #include "obstacles/obstacle_trigger.h"
 #include "obstacles/weapon.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/store/store.h"
+#include "platform/system_prefs.h"
 
 using platform::Color;
 using platform::RectF;
@@ -32,13 +32,18 @@ void FirstRunHints::DeclareFields(platform::FieldList<FirstRunHints>& f) {
   f.Add("overlayOrder", &FirstRunHints::overlayOrder);
 }
 
+FirstRunHints::Steering FirstRunHints::SteeringFor(bool touchSteering, bool sensorAnswered,
+                                                   bool touchScreen) {
+  if (touchSteering && touchScreen) return Steering::Touch;
+  if (!touchSteering && sensorAnswered) return Steering::Tilt;
+  // A desktop's keys (they tilt a virtual phone where no sensor answers).
+  return Steering::Keys;
+}
+
 FirstRunHints::Steering FirstRunHints::SteeringInUse() {
-  const platform::Store& s = platform::Store::Current();
-  if (s.HasKey("SteeringMode") && SettingsPage::SteeringMode() == SettingsPage::kSteeringTouch)
-    return Steering::Touch;
-  // Without a sensor the keys tilt a virtual phone: a desktop steers by the keys.
-  return platform::Engine::Current().GetInput().HasSensorReading() ? Steering::Tilt
-                                                                   : Steering::Keys;
+  const platform::Input& in = platform::Engine::Current().GetInput();
+  return SteeringFor(in.TouchSteering(), in.HasSensorReading(),
+                     platform::CurrentSystemPrefs().touchScreen || in.FingerSeen());
 }
 
 void FirstRunHints::Start() {
@@ -92,6 +97,7 @@ void FirstRunHints::Update() {
   clock_ += GetEngine().GetTime().deltaTime;
   if (PlayerControll::playerState == PlayerState::Dead) return;
   if (steerWanted_ && !steered_) {
+    steering_ = SteeringInUse();
     const platform::Input& in = GetEngine().GetInput();
     bool steering = in.GetKey(platform::Key::A) || in.GetKey(platform::Key::D) ||
                     in.GetKey(platform::Key::Left) || in.GetKey(platform::Key::Right);

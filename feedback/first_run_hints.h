@@ -7,9 +7,11 @@
 // "HintSteerRuns" ("HintThrowRuns"); after `runsToRetire` such runs the hint is not shown
 // again.
 //
-// The steering in use: the stored "SteeringMode" (1 touch, 0 tilt), else tilt where a
-// motion sensor answers; tilt chosen or defaulted without a sensor is the keys' virtual
-// tilt, so the keys are shown.
+// The steering shown is what steers on this device (SteeringFor): the finger where touch
+// steering is on (Input::TouchSteering: chosen, or no motion sensor answers) and a finger
+// is the device's way (platform::SystemPrefs::touchScreen, or a finger seen since the
+// launch); the tilting phone where a sensor tilts; otherwise the keys, which steer under
+// every mode. Followed while the hint shows, so a first finger changes it.
 //
 // A hint never covers a danger (danger_view.h): it takes its second place or waits.
 // Drawn below the interface's canvases, as an overlay; it decides nothing in play.
@@ -46,6 +48,10 @@ class FirstRunHints : public platform::Component, public platform::OverlayDrawer
   void OnLanded(PlayerControll& player);
   void OnThrow();
 
+  // The steering shown for: whether touch steering is on, a motion sensor has answered,
+  // and a finger is the device's way of pointing.
+  static Steering SteeringFor(bool touchSteering, bool sensorAnswered, bool touchScreen);
+  // SteeringFor the current engine's input and the platform's facts.
   static Steering SteeringInUse();
 
   // What shows now (tests).

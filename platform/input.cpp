@@ -44,6 +44,7 @@ void Input::SetFinger(int64_t id, Vec2 px, Side side, bool down) {
     if (it != fingers_.end()) fingers_.erase(it);
     return;
   }
+  fingerSeen_ = true;
   if (it == fingers_.end()) {
     fingers_.push_back({id, px, side});
     return;
@@ -150,6 +151,7 @@ void Input::Restore(const InputFrame& f) {
   touchSteering_ = f.touchSteering;
   if (f.hasSensor) sensorReading_ = f.sensorReading;
   fingers_ = f.fingers;
+  fingerSeen_ = fingerSeen_ || !fingers_.empty();
 }
 
 void ScriptedInput::Apply(uint64_t frame, Input& input) {

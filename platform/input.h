@@ -54,6 +54,8 @@ class Input {
   }
   // Whether a real motion sensor has answered since the launch (SetSensorAcceleration).
   bool HasSensorReading() const { return hasSensor_; }
+  // Whether a finger has touched the screen since the launch (SetFinger).
+  bool FingerSeen() const { return fingerSeen_; }
 
   // Pointer (mouse or first finger) in window pixels, origin top-left; kNoPointer (off
   // the window) until the first pointer event, so that nothing is hovered before a mouse
@@ -143,6 +145,7 @@ class Input {
   Vec2 pointer_ = kNoPointer;
   bool pointerHeld_ = false, pointerPressed_ = false, pointerReleased_ = false;
   bool touchSteering_ = false;
+  bool fingerSeen_ = false;
   std::vector<Finger> fingers_;
 };
 

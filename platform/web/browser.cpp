@@ -81,6 +81,10 @@ bool PrefersReducedMotion() {
   return EM_ASM_INT({ return Module.ncReduceMotion && Module.ncReduceMotion() ? 1 : 0; }) != 0;
 }
 
+bool TouchScreen() {
+  return EM_ASM_INT({ return Module.ncTouchScreen && Module.ncTouchScreen() ? 1 : 0; }) != 0;
+}
+
 Insets SafeAreaInsets() {
   Insets in;
   in.top = static_cast<float>(EM_ASM_DOUBLE({ return Module.ncSafeInsets ? Module.ncSafeInsets()[0] : 0; }));

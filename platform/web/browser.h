@@ -51,6 +51,10 @@ bool ScreenKeptAwake();
 // The browser's prefers-reduced-motion.
 bool PrefersReducedMotion();
 
+// Whether a finger is the device's way of pointing: a coarse primary pointer (a phone, a
+// tablet), or touch points where the browser cannot tell the pointer.
+bool TouchScreen();
+
 // The page's safe-area insets (the notch, rounded corners) in canvas pixels.
 struct Insets {
   float top = 0, right = 0, bottom = 0, left = 0;

@@ -3,6 +3,7 @@
 // and the particle pool over a long seeded run.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,7 +18,9 @@
 #include "platform/render/camera.h"
 #include "platform/render/particles.h"
 #include "run_support.h"
+#include "platform/system_prefs.h"
 #include "scenes/autopilot.h"
+#include "scenes/steering_mode.h"
 
 namespace {
 
@@ -222,19 +225,73 @@ TEST_F(HintsTest, SteerHintGoesAtTheFirstSteerAndRetiresAfterThreeRunsOfSteering
   EXPECT_EQ(store_.GetInt(FirstRunHints::kThrowRunsKey), 0);
 }
 
-TEST_F(HintsTest, ThrowCountsOncePerRunAndTheSteeringShownFollowsTheStoredMode) {
+TEST_F(HintsTest, ThrowCountsOncePerRun) {
   FirstRunHints* h = NewRun();
   PlayEvents::OnThrow.Raise();
   PlayEvents::OnThrow.Raise();
   EXPECT_EQ(store_.GetInt(FirstRunHints::kThrowRunsKey), 1);
   EXPECT_FALSE(h->ThrowHintShown());
-  EXPECT_EQ(FirstRunHints::SteeringInUse(), FirstRunHints::Steering::Keys);
-  store_.SetInt("SteeringMode", 1);
-  EXPECT_EQ(FirstRunHints::SteeringInUse(), FirstRunHints::Steering::Touch);
-  store_.SetInt("SteeringMode", 0);
-  E().GetInput().SetSensorAcceleration(platform::Vec3{0, 0, -1});
-  EXPECT_EQ(FirstRunHints::SteeringInUse(), FirstRunHints::Steering::Tilt);
 }
+
+// The steering the hint shows on each kind of device, with the launch's steering choice
+// applied (scenes::SteeringModeListener) as the game's launches apply it.
+struct SteeringCase {
+  const char* device;
+  int storedMode;  // -1: none stored; else SettingsPage::kSteeringTilt / kSteeringTouch
+  bool sensor, touchScreen, fingerSeen;
+  FirstRunHints::Steering shown;
+};
+
+class SteeringHintTest : public GameFixture, public ::testing::WithParamInterface<SteeringCase> {
+ protected:
+  void TearDown() override {
+    platform::CurrentSystemPrefs() = {};
+    GameFixture::TearDown();
+  }
+};
+
+TEST_P(SteeringHintTest, ShowsWhatSteersOnTheDevice) {
+  const SteeringCase& c = GetParam();
+  if (c.storedMode >= 0) store_.SetInt("SteeringMode", c.storedMode);
+  platform::CurrentSystemPrefs().touchScreen = c.touchScreen;
+  platform::Input& in = E().GetInput();
+  if (c.sensor) in.SetSensorAcceleration({0, 0, -1});
+  scenes::SteeringModeListener steering(E());
+  E().Frame();
+  if (c.fingerSeen) {
+    // A tap on the home screen's Play, long before the run.
+    in.SetFinger(1, {270, 800}, platform::Input::Side::Right, true);
+    E().Frame();
+    in.SetFinger(1, {270, 800}, platform::Input::Side::Right, false);
+    E().Frame();
+  }
+  EXPECT_EQ(FirstRunHints::SteeringInUse(), c.shown);
+}
+
+using Steering = FirstRunHints::Steering;
+INSTANTIATE_TEST_SUITE_P(
+    Devices, SteeringHintTest,
+    ::testing::Values(
+        SteeringCase{"desktop with a keyboard", -1, false, false, false, Steering::Keys},
+        SteeringCase{"desktop, touch chosen, no touch screen", 1, false, false, false,
+                     Steering::Keys},
+        SteeringCase{"desktop touch screen after its first finger", -1, false, false, true,
+                     Steering::Touch},
+        SteeringCase{"phone browser without a motion sensor", -1, false, true, false,
+                     Steering::Touch},
+        SteeringCase{"phone, tilt chosen, motion permission refused", 0, false, true, false,
+                     Steering::Touch},
+        SteeringCase{"phone whose sensor answers", -1, true, true, true, Steering::Tilt},
+        SteeringCase{"phone whose sensor answers, touch chosen", 1, true, true, false,
+                     Steering::Touch},
+        SteeringCase{"desktop with a sensor (a convertible)", -1, true, false, false,
+                     Steering::Tilt}),
+    [](const ::testing::TestParamInfo<SteeringCase>& info) {
+      std::string name;
+      for (const char* p = info.param.device; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+      return name;
+    });
 
 // --- the death menu's account ---
 
