@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/frame_pacer.h"
@@ -23,6 +24,7 @@
 #include "core/constants.h"
 #include "core/game_types.h"
 #include "ghost/ghost_folder_shelf.h"
+#include "meta/daily_screen.h"
 #include "meta/game_scenes_manager.h"
 #include "platform/ads/ad_overlay.h"
 #include "platform/ads/ads_ticker.h"
@@ -410,6 +412,9 @@ int main(int argc, char** argv) {
   if (opt.autoplay) {
     autopilot = std::make_unique<scenes::Autopilot>(engine);
     autopilot->SetShopping(!opt.noShop);
+    // A launch that starts on the daily screen (--daily, or its replay) plays the day's climb.
+    static_assert(std::string_view(app::kDailyScene) == DailyScreen::kSceneName);
+    autopilot->SetDailyClimb(scene == app::kDailyScene);
   }
   // Added after every source of input (the Display's pump, the autopilot): the recorder
   // keeps, and the player puts back, what they fed.

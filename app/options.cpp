@@ -83,7 +83,7 @@ std::string UsageText() {
          "                 [--size WxH] [--renderer gl|software|auto] [--summary-json FILE]\n"
          "                 [--runs K]\n"
          "                 [--theme Game|GameMilitary|Heaven|Hell|Halloween|Hospital|Sky]\n"
-         "                 [--trace-startup] [--verbose]\n"
+         "                 [--daily] [--trace-startup] [--verbose]\n"
          "                 [--fps N]   (a window's frames a second at most, 10 to 1000;\n"
          "                              by default the display's refresh rate)\n"
          "       nanaclimb --replay FILE [--headless] [--screenshot FILE.png] [--log FILE]\n"
@@ -100,6 +100,9 @@ std::string HelpText(const std::string& assetsDir) {
          "                   " + scenes + "\n"
          "  --theme NAME     every run in this theme, whatever the shop chose: Game (the\n"
          "                   meadow), GameMilitary, Heaven, Hell, Halloween, Hospital, Sky\n"
+         "  --daily          start at the daily climb's screen: the day's climb (the UTC\n"
+         "                   date; with --seed a day of its own), the same for everyone that\n"
+         "                   day; with --autoplay every run is the day's\n"
          "  --headless       no window, no sound, 1/60 s frames as fast as the CPU allows\n"
          "  --autoplay       the autopilot plays; each run ends with a summary line\n"
          "  --data-dir DIR   the folder of settings.json (the saves) instead of the player's\n"
@@ -204,7 +207,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       o.seed = s;
     } else if (a == "--theme") {
       if (!next(o.theme) || o.theme.empty()) return needValue("a theme name");
+    } else if (a == "--daily") {
+      if (!o.scene.empty() && o.scene != kDailyScene)
+        return fail("--daily starts at the daily climb's screen; it takes no --scene");
+      o.scene = kDailyScene;
+      o.daily = true;
     } else if (a == "--scene") {
+      if (o.daily) return fail("--daily starts at the daily climb's screen; it takes no --scene");
       if (!next(o.scene) || o.scene.empty()) return needValue("a scene name");
     } else if (a == "--screenshot") {
       if (!next(o.screenshot) || o.screenshot.empty()) return needValue("a file name");
@@ -266,7 +275,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     also(o.autoplay, "--autoplay");
     also(o.seed.has_value(), "--seed");
     also(!o.theme.empty(), "--theme");
-    also(!o.scene.empty(), "--scene");
+    also(o.daily, "--daily");
+    also(!o.scene.empty() && !o.daily, "--scene");
     also(!o.adsMode.empty(), "--ads");
     also(o.runs.has_value(), "--runs");
     also(o.frames || o.seconds, "--frames / --seconds");

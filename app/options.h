@@ -5,7 +5,7 @@
 //             [--screenshot FILE.png] [--data-dir DIR] [--assets DIR] [--log FILE]
 //             [--ads=finish|skip|fail|never-ready|unsupported] [--autoplay] [--no-shop]
 //             [--size WxH] [--renderer gl|software|auto] [--summary-json FILE] [--runs K]
-//             [--theme NAME] [--trace-startup] [--verbose]
+//             [--theme NAME] [--daily] [--trace-startup] [--verbose]
 //             [--fps N]
 //   nanaclimb --replay FILE [--headless] [--screenshot FILE.png] [--log FILE] ...
 //   nanaclimb --version | --help
@@ -27,6 +27,10 @@
 // --trace-startup logs where the time to the first frame went (app/startup_trace.h); a
 // headless launch then draws its frames, so that it has a first frame to time.
 // --verbose also writes the game's own diagnostic lines (the log's debug level).
+// --daily starts at the daily climb's screen (the scene DailyClimb; not with --scene), the
+// day read from the clock in UTC or, with --seed, derived from the seed; with --autoplay
+// the autopilot plays the day's climb in every run, and each summary line ends with
+// "climb=daily day=YYYY-MM-DD".
 // A window draws at the display's refresh rate (60 a second where it is unknown);
 // --fps N (10 to 1000) caps it. It is refused with --headless, which has no frame rate.
 // --renderer chooses what draws a window: "gl" the GPU's renderer (SDL's software one
@@ -52,6 +56,8 @@ namespace app {
 // The longest time bound --seconds takes: about 116 days of game time, a headless run of
 // hours, and a frame count (seconds x 60) far inside 64 bits.
 inline constexpr double kMaxSeconds = 1e7;
+// The daily climb's screen, where --daily starts (DailyScreen::kSceneName).
+inline constexpr const char* kDailyScene = "DailyClimb";
 
 struct Options {
   bool headless = false;
@@ -61,6 +67,9 @@ struct Options {
   std::optional<uint64_t> frames;
   std::optional<double> seconds;
   std::string scene;  // empty: the default start scene
+  // --daily: the start scene is the daily climb's screen, and the autopilot plays the day's
+  // climb (on the home screen it presses "Daily climb").
+  bool daily = false;
   std::string theme;  // empty: the shop's choice; checked against the themes by main()
   std::optional<uint32_t> seed;
   std::string screenshot;

@@ -5,6 +5,7 @@
 #include "core/radio.h"
 #include "core/score_manager.h"
 #include "level/platform_maker.h"
+#include "meta/daily_results.h"
 #include "meta/game_scenes_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -75,6 +76,7 @@ void GameUi::PlayerIsDead(int32_t score, const std::string& bonusesText, bool sh
   ShowMenu(playerDeadMenu.Get());
   if (congratulatoryWrap) congratulatoryWrap->SetActive(false);
   if (resurrectBtn) resurrectBtn->Object().SetActive(showResurrect);
+  DailyResults::KeepRunScore(score);
   if (ScoreManager::IsNewScore(score)) {
     ScoreManager::SetMaxScore(score);
     if (congratulatoryWrap) congratulatoryWrap->SetActive(true);

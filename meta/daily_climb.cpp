@@ -1,6 +1,10 @@
 #include "meta/daily_climb.h"
 
+#include <array>
 #include <chrono>
+#include <cstdio>
+
+#include "platform/random.h"
 
 namespace DailyClimb {
 
@@ -21,11 +25,62 @@ uint32_t SeedOfDay(int64_t day) {
   return h;
 }
 
-uint32_t TodaysSeed() {
+namespace {
+
+int64_t ClockDay() {
   const auto now = std::chrono::system_clock::now();
-  const int64_t seconds =
-      std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
-  return SeedOfDay(DayOf(seconds));
+  return DayOf(std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count());
+}
+
+}  // namespace
+
+uint32_t TodaysSeed() { return SeedOfDay(ClockDay()); }
+
+SceneName ThemeOfDay(int64_t day) {
+  static constexpr std::array kThemes{SceneName::Hospital, SceneName::Game,
+                                      SceneName::GameMilitary, SceneName::Heaven,
+                                      SceneName::Halloween, SceneName::Hell, SceneName::Sky};
+  // Another mix than the seed's, so the theme is not a function of the seed's low bits.
+  uint32_t h = SeedOfDay(day) ^ 0x7f4a7c15u;
+  h = (h ^ (h >> 15)) * 0x2c1b3c6du;
+  h ^= h >> 12;
+  return kThemes[h % kThemes.size()];
+}
+
+ClimbMode ClimbOfDay(int64_t day) {
+  ClimbMode mode;
+  mode.kind = ClimbKind::Daily;
+  mode.seed = SeedOfDay(day);
+  mode.theme = std::string(NameOf(ThemeOfDay(day)));
+  mode.day = day;
+  return mode;
+}
+
+int64_t Today() {
+  if (platform::SeedPolicy::IsFixed())
+    return kFirstSeededDay + platform::SeedPolicy::Next(kDaySalt) % kSeededDays;
+  // A clock before 1970 is wrong anyway; day 0 then, so the draw fits its 32 bits.
+  const int64_t clock = ClockDay();
+  return platform::SeedPolicy::ClockValue(kDaySalt, static_cast<uint32_t>(clock < 0 ? 0 : clock));
+}
+
+std::string DateOf(int64_t day) {
+  // Howard Hinnant's civil_from_days.
+  const int64_t z = day + 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  const int64_t d = doy - (153 * mp + 2) / 5 + 1;
+  const int64_t m = mp < 10 ? mp + 3 : mp - 9;
+  const int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+  // Month and day are 1..12 and 1..31 by construction.
+  char md[8];
+  std::snprintf(md, sizeof md, "-%02d-%02d", static_cast<int>(m), static_cast<int>(d));
+  std::string year = std::to_string(y);
+  if (y >= 0 && y < 1000) year.insert(0, 4 - year.size(), '0');
+  return year + md;
 }
 
 }  // namespace DailyClimb

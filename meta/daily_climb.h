@@ -3,6 +3,10 @@
 // from the date in UTC alone, so it is the same at any time of a UTC day, wherever the
 // player is, and another one the next day.
 #include <cstdint>
+#include <string>
+
+#include "core/game_types.h"
+#include "meta/climb_mode.h"
 
 namespace DailyClimb {
 
@@ -15,5 +19,23 @@ int64_t DayOf(int64_t unixSeconds);
 uint32_t SeedOfDay(int64_t day);
 // The seed of today's climb, from the system clock.
 uint32_t TodaysSeed();
+
+// The day's theme: one of every theme (bought or not), from the day alone.
+SceneName ThemeOfDay(int64_t day);
+// The daily climb of `day`: its seed, its theme and the day.
+ClimbMode ClimbOfDay(int64_t day);
+
+// The day the daily climb is played on now. Read through the seed policy, so that a run's
+// record keeps it among the clock's draws and its replay plays the recorded day whatever
+// the date of the replay: the UTC day of the clock; with a fixed seed (--seed N) a day
+// derived from N alone (kSeededDays days from 2026-01-01 on), so seeded runs repeat.
+int64_t Today();
+inline constexpr int64_t kFirstSeededDay = 20454;  // 2026-01-01
+inline constexpr uint32_t kSeededDays = 3650;
+// The salt the day is drawn with (no source of the game seeds itself with it).
+inline constexpr uint32_t kDaySalt = 28;
+
+// "2027-01-04": the day's date in UTC (proleptic Gregorian calendar).
+std::string DateOf(int64_t day);
 
 }  // namespace DailyClimb

@@ -5,6 +5,7 @@
 #include "core/constants.h"
 #include "core/game_ui.h"
 #include "meta/climb_mode.h"
+#include "meta/daily_screen.h"
 #include "meta/shop_managers.h"
 #include "platform/engine.h"
 
@@ -31,6 +32,8 @@ SceneName GameScenesManager::GetChoosedScene() {
 void GameScenesManager::ShowSettingsPage() {
   GetEngine().LoadScene(Vantorel::Constants::SCENE_SETTINGS);
 }
+
+void GameScenesManager::OpenDailyClimb() { DailyScreen::Open(); }
 
 void GameScenesManager::LoadPreGameBonusesScene() {
   GameUi::LoadPreGameBonusesScene();

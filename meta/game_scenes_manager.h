@@ -27,6 +27,8 @@ class GameScenesManager : public platform::Component {
   void StartGame() { LoadGameScene(); }
   void ShowSettingsPage();
   void LoadPreGameBonusesScene();
+  // The home screen's "Daily climb": the day's climb and its screen (DailyScreen::Open).
+  void OpenDailyClimb();
   // The way back to the menu from the simple scenes (the settings page, the bonus
   // screen): a button calls it.
   void GoHome() { LoadHomeScene(); }

@@ -82,6 +82,17 @@ uint32_t SeedPolicy::Next(uint32_t salt) {
   s.clockDraws.push_back({salt, drawn});
   return drawn;
 }
+uint32_t SeedPolicy::ClockValue(uint32_t salt, uint32_t fromClock) {
+  SeedState& s = Seeds();
+  uint32_t value = fromClock;
+  if (auto it = s.replay.find(salt); it != s.replay.end() && !it->second.empty()) {
+    value = it->second.front();
+    it->second.pop_front();
+  }
+  s.clockDraws.push_back({salt, value});
+  return value;
+}
+
 const std::vector<SeedPolicy::ClockDraw>& SeedPolicy::ClockDraws() {
   return Seeds().clockDraws;
 }

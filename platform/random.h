@@ -66,6 +66,11 @@ struct SeedPolicy {
   // instead of drawing from the clock (the clock again once they are used up). Keyed by
   // salt, so a source the replay does not make (the autopilot's) shifts no other.
   static void ReplayClockDraws(const std::vector<ClockDraw>& draws);
+  // A value the run reads from the clock that is not a seed (the daily climb's day):
+  // kept among the clock's draws with its salt like a seed, and in a replay handed back by
+  // that salt instead of `fromClock`. Only for a launch that is not seeded (IsFixed()
+  // false: a seeded launch derives such values from its seed).
+  static uint32_t ClockValue(uint32_t salt, uint32_t fromClock);
 };
 
 }  // namespace platform

@@ -28,6 +28,7 @@
 #include "platform/render/camera.h"
 #include "boosters/bank.h"
 #include "meta/ad_result.h"
+#include "meta/daily_screen.h"
 #include "meta/shop_managers.h"
 #include "meta/slider_controller.h"
 #include "platform/ui/button.h"
@@ -456,7 +457,12 @@ void Autopilot::OnInput(platform::Engine&) {
   if (scene == Vantorel::Constants::SCENE_MAIN_SCREEN) {
     Press(false, false, false);
     if (HomeOfferDone() && ShopDone())
-      PressButtonAfter("Canvas/PlayButton", sceneStart_, kMenuPause);
+      PressButtonAfter(daily_ ? "Canvas/DailyButton" : "Canvas/PlayButton", sceneStart_,
+                       kMenuPause);
+    return;
+  }
+  if (scene == DailyScreen::kSceneName) {
+    PressButtonAfter("Daily/PlayButton", sceneStart_, kMenuPause);
     return;
   }
   if (scene == Vantorel::Constants::SCENE_SETTINGS) {

@@ -34,7 +34,8 @@
 //
 // Through the menus it presses what a player would: on its first visit of the home
 // screen the coins-for-an-ad button (where ads are supported), waiting for the ad to
-// end; then Play on the home screen, Play on the bonus screen once its prize has
+// end; then Play on the home screen ("Daily climb" with SetDailyClimb, and Play on the
+// daily screen), Play on the bonus screen once its prize has
 // landed, Play on the settings screen, and on the death menu, while restarts are
 // allowed (SetRestartAllowed), Restart or now and then (one death in three, drawn from
 // its seeded source) the bonus start, each after a short look at the screen.
@@ -117,6 +118,9 @@ class Autopilot final : public platform::FrameListener {
   void OnSceneLoaded(platform::Engine& engine, const std::string& name) override;
   void SetRestartAllowed(bool allowed) { restartAllowed_ = allowed; }
   void SetShopping(bool on) { shopping_ = on; }
+  // The daily climb: on the home screen it presses "Daily climb" instead of Play (then
+  // Play on the daily screen), so every run of the launch is the day's.
+  void SetDailyClimb(bool on) { daily_ = on; }
   // Seconds of real time between two presses in the shop (a panel slides in 0.3 s).
   static constexpr double kShopPause = 0.4;
 
@@ -204,6 +208,7 @@ class Autopilot final : public platform::FrameListener {
   // One step of shopping on the home screen; true once there is nothing (more) to buy.
   bool ShopDone();
   bool shopping_ = true;
+  bool daily_ = false;
   std::vector<ShopItem> catalogue_;
   enum class ShopStage { Choose, Browse, Close } shopStage_ = ShopStage::Choose;
   ShopItem shopTarget_;

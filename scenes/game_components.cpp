@@ -12,6 +12,7 @@
 #include "level/moveing.h"
 #include "level/platform.h"
 #include "level/platform_maker.h"
+#include "meta/daily_screen.h"
 #include "meta/game_scenes_manager.h"
 #include "meta/settings_page.h"
 #include "meta/shop_managers.h"
@@ -41,6 +42,7 @@ void RegisterGameComponents() {
   r.Register<HudClearance>("HudClearance");
   r.Register<UpdateMonneyValue>("UpdateMonneyValue");
   r.Register<GameScenesManager>("GameScenesManager");
+  r.Register<DailyScreen>("DailyScreen");
   r.Register<ShopPlayerManager>("ShopPlayerManager");
   r.Register<ShopLvlManager>("ShopLvlManager");
 
@@ -59,6 +61,9 @@ void RegisterGameComponents() {
                                          &GameScenesManager::ShowSettingsPage);
   RegisterUiOperation<GameScenesManager>("GameScenesManager.LoadPreGameBonusesScene",
                                          &GameScenesManager::LoadPreGameBonusesScene);
+  RegisterUiOperation<GameScenesManager>("GameScenesManager.OpenDailyClimb",
+                                         &GameScenesManager::OpenDailyClimb);
+  RegisterUiOperation<DailyScreen>("DailyScreen.Play", &DailyScreen::Play);
   RegisterUiOperation<GameScenesManager>("GameScenesManager.LoadHomeScene",
                                          &GameScenesManager::GoHome);
   RegisterUiOperation<SettingsPage>("SettingsPage.SensetivityValueChangeCheck",

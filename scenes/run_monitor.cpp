@@ -12,6 +12,8 @@
 #include "core/score_manager.h"
 #include "level/platform_maker.h"
 #include "level/show_active_lvl.h"
+#include "meta/climb_mode.h"
+#include "meta/daily_climb.h"
 #include "obstacles/weapon.h"
 #include "platform/render/camera.h"
 #include "platform/physics2d.h"
@@ -29,6 +31,8 @@ std::string FormatRunSummary(const RunSummary& s) {
                 s.theme.c_str(), s.end.c_str());
   std::string line = buf;
   if (!s.cause.empty()) line += " cause=" + s.cause;
+  if (!s.climb.empty()) line += " climb=" + s.climb;
+  if (!s.day.empty()) line += " day=" + s.day;
   return line;
 }
 
@@ -48,7 +52,14 @@ std::string RunSummaryJson(const RunSummary& s) {
                 s.boosterKinds[BoosterTally::kBigSpring], s.boosterKinds[BoosterTally::kShield],
                 s.boosterKinds[BoosterTally::kLiftSmall], s.boosterKinds[BoosterTally::kLiftBig],
                 s.shots, s.hits, s.player.c_str(), s.theme.c_str(), s.end.c_str(), cause.c_str());
-  return buf;
+  std::string json = buf;
+  if (!s.climb.empty()) {
+    json.pop_back();  // the closing brace
+    json += ", \"climb\": \"" + s.climb + "\"";
+    if (!s.day.empty()) json += ", \"day\": \"" + s.day + "\"";
+    json += "}";
+  }
+  return json;
 }
 
 RunMonitor::RunMonitor(platform::Engine& engine, std::optional<uint32_t> seed)
@@ -100,6 +111,10 @@ RunSummary RunMonitor::Measure() const {
     s.player = std::string(NameOf(p->playerId));
   if (const ShowActiveLvl* lvl = engine_.FindComponent<ShowActiveLvl>())
     s.theme = std::string(NameOf(lvl->ActiveSceneName()));
+  if (const ClimbMode& climb = ClimbMode::Current(); climb.FixedLayout()) {
+    s.climb = std::string(NameOf(climb.kind));
+    if (climb.kind == ClimbKind::Daily) s.day = DailyClimb::DateOf(climb.day);
+  }
   for (int k = 0; k < BoosterTally::kKinds; ++k) {
     s.boosterKinds[k] = static_cast<int32_t>(BoosterTally::taken[k] - boostersAtStart_[k]);
     s.boosters += s.boosterKinds[k];

@@ -40,11 +40,16 @@ struct RunSummary {
   std::string theme;   // the theme in play ("Hospital")
   std::string end = "time";  // "time" or "death"
   std::string cause;         // with end=death: "fell" or "obstacle"
+  // A climb other than the ordinary one (ClimbMode): "daily" or "challenge"; empty for
+  // the ordinary climb, whose line and JSON have neither field.
+  std::string climb;
+  std::string day;  // a daily climb's date ("2027-01-04")
 };
 
 // "run: seed=7 seconds=60.0 frames=3600 height=118.4 score=118 best=118 coins=3
 // balance=41 platforms=131 boosters=9 shots=12 hits=9 player=GrannyNurse theme=Hospital
-// end=time" (cause= follows end=death).
+// end=time" (cause= follows end=death; a daily climb's line ends with "climb=daily
+// day=2027-01-04", a challenge's with "climb=challenge").
 std::string FormatRunSummary(const RunSummary& s);
 // The same fields as one JSON object, and the boosters by kind ("boosterKinds": {"spring":
 // 4, "bigSpring": 1, "shield": 2, "liftSmall": 1, "liftBig": 1}).

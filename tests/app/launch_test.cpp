@@ -150,7 +150,7 @@ TEST_F(LaunchTest, UnknownSceneListsTheScenesThereAre) {
   EXPECT_EQ(l.exitCode, 2) << l.output;
   EXPECT_THAT(l.output, HasSubstr("no scene 'Gmae'"));
   EXPECT_THAT(l.output,
-              HasSubstr("the scenes are: Demo, Game, MainMenu, PreGameBonuses, Settings"));
+              HasSubstr("the scenes are: DailyClimb, Demo, Game, MainMenu, PreGameBonuses, Settings"));
 }
 
 TEST_F(LaunchTest, StartupTraceTimesEveryPhaseUpToTheFirstFrameOnce) {

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace app {
 namespace {
 
@@ -94,7 +97,21 @@ INSTANTIATE_TEST_SUITE_P(
                       Bad{{"--renderer", "vulkan"}, "--renderer: 'vulkan' is none of gl, software, auto"},
                       Bad{{"--renderer"}, "--renderer needs gl, software or auto"},
                       Bad{{"--software", "--renderer=gl"}, "give one renderer, not --software and --renderer gl"},
-                      Bad{{"--headless", "--renderer", "gl"}, "--renderer gl chooses a window's renderer"}));
+                      Bad{{"--headless", "--renderer", "gl"}, "--renderer gl chooses a window's renderer"},
+                      Bad{{"--daily", "--scene", "Game"}, "--daily starts at the daily climb's screen; it takes no --scene"},
+                      Bad{{"--scene", "Settings", "--daily"}, "it takes no --scene"},
+                      Bad{{"--replay", "r.ncreplay", "--daily"}, "it takes no --daily"}));
+
+TEST(Options, DailyStartsAtTheDailyScreen) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--daily", "--autoplay"}, {"--scene", "DailyClimb", "--daily"}}) {
+    const ParseResult r = ParseOptions(args);
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_TRUE(r.options->daily);
+    EXPECT_EQ(r.options->scene, kDailyScene);
+  }
+  EXPECT_THAT(HelpText(NC_TEST_FIXTURES), ::testing::HasSubstr("--daily"));
+}
 
 TEST(Options, RendererIsChosenByNameOrBySoftware) {
   using R = Options::Renderer;

@@ -89,6 +89,9 @@ TEST_P(ReplayOfARun, PrintsTheSummaryLinesOfTheRunItRecorded) {
   const std::string lines = SummaryLines(run.output);
   ASSERT_THAT(lines, HasSubstr(std::string("player=") + c.granny));
   ASSERT_THAT(lines, HasSubstr("end=death"));
+  if (std::string(c.args).find("--daily") != std::string::npos) {
+    ASSERT_THAT(lines, HasSubstr(" climb=daily day="));
+  }
   const fs::path last = data() / "last-run.ncreplay";
   ASSERT_TRUE(fs::exists(last));
   const Launch replay = RunGame("--headless --replay " + last.string());
@@ -102,7 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplayCase{"Sky", "--seed 11 --theme Sky", "GrandmaDamn", 3},
                       ReplayCase{"HalloweenRestarted", "--seed 7 --theme Halloween --runs 2",
                                  "GrannyHalloween", 4},
-                      ReplayCase{"ClockSeeded", "--theme Game", "Military", 1}),
+                      ReplayCase{"ClockSeeded", "--theme Game", "Military", 1},
+                      // The day's climb: its day is read through the seed policy, so the
+                      // record keeps it and its replay climbs the recorded day.
+                      ReplayCase{"DailySeeded", "--daily --seed 5", "GrannyNurse", 5},
+                      ReplayCase{"DailyFromTheClock", "--daily --runs 2", "GrandmaDamn", 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReplayLaunchTest, TheBestRunIsKeptBesideTheLast) {

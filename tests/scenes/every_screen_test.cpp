@@ -12,6 +12,7 @@
 
 #include "core/game_ui.h"
 #include "core/player_controll.h"
+#include "meta/climb_mode.h"
 #include "meta/menu_control.h"
 #include "meta/slider_controller.h"
 #include "platform/ads/house_ads.h"
@@ -136,6 +137,10 @@ TEST_P(EveryScreenTest, EachScreenDraws) {
   player->IsDead(true);
   engine_.RunFrames(5);
   Shoot("09-death");
+
+  Open("DailyClimb", 10);
+  Shoot("10-daily");
+  ClimbMode::Current() = ClimbMode{};
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, EveryScreenTest, ::testing::ValuesIn(kSizes),

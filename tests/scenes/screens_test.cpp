@@ -13,6 +13,7 @@
 #include "boosters/coin_bonus.h"
 #include "core/game_ui.h"
 #include "core/player_controll.h"
+#include "meta/climb_mode.h"
 #include "meta/menu_control.h"
 #include "meta/slider_controller.h"
 #include "platform/ads/house_ads.h"
@@ -79,11 +80,12 @@ class ScreensTest : public ::testing::Test {
 };
 
 TEST_F(ScreensTest, MenusLoadAndDraw) {
-  for (const char* scene : {"MainMenu", "Settings", "PreGameBonuses"}) {
+  for (const char* scene : {"MainMenu", "Settings", "PreGameBonuses", "DailyClimb"}) {
     ASSERT_TRUE(engine_.LoadSceneNow(scene)) << scene;
     engine_.RunFrames(10);
     Shoot(scene);
   }
+  ClimbMode::Current() = ClimbMode{};  // the daily screen made the day's climb current
 }
 
 TEST_F(ScreensTest, GamePausesOnEscapeAndShowsTheDeathMenu) {
