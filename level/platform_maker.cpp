@@ -18,6 +18,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/physics2d.h"
+#include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 
 using platform::Vec2;
@@ -194,6 +195,15 @@ std::optional<platform::Bounds2D> PlatformMaker::Footprint(const Platform& p) {
   return box;
 }
 
+float PlatformMaker::EdgeX(bool left) {
+  const platform::Camera* cam = platform::Camera::Main();
+  if (!ClimbMode::Current().FixedLayout() || !cam) return Helpers::GetScreenBorderX(left);
+  // The 9:16 reference view's half width: what every screen sees whole.
+  const float half = cam->orthographicSize * 9.0f / 16.0f;
+  const float centre = cam->Object().Position().x;
+  return left ? centre - half : centre + half;
+}
+
 Vec3 PlatformMaker::AnchorPoint(const Platform& p) {
   return ClimbMode::Current().FixedLayout() ? p.madeAt : p.Object().Position();
 }
@@ -249,8 +259,8 @@ void PlatformMaker::RaiseClear(Platform& newPlatform, const Platform* anchor) {
                         kTidyRiseAllowance;
     if (at0.y + raise > limit) {
       const float half = ArtHalfWidth(newPlatform) + (moving ? kMoverSlack : 0.0f);
-      const float left = Helpers::GetScreenBorderX(true) + wallWidth + half;
-      const float right = Helpers::GetScreenBorderX(false) - wallWidth - half;
+      const float left = EdgeX(true) + wallWidth + half;
+      const float right = EdgeX(false) - wallWidth - half;
       float best = 1e9f;
       for (int i = 0; i <= 40; ++i) {
         const float cx = left + (right - left) * static_cast<float>(i) / 40.0f;
@@ -268,8 +278,8 @@ void PlatformMaker::RaiseClear(Platform& newPlatform, const Platform* anchor) {
 
 Vec2 PlatformMaker::GetPosXInScreen(Vec2 pos, float itemWidth) {
   const float w = itemWidth / 2.5f;
-  const float left = Helpers::GetScreenBorderX(true);
-  const float right = Helpers::GetScreenBorderX(false);
+  const float left = EdgeX(true);
+  const float right = EdgeX(false);
   if (pos.x - w < left) {
     pos.x = left + w;
   } else if (pos.x + w > right) {
@@ -281,8 +291,8 @@ Vec2 PlatformMaker::GetPosXInScreen(Vec2 pos, float itemWidth) {
 Vec2 PlatformMaker::KeepInside(Vec2 pos, float itemWidth) const {
   if (!tidyPlacement) return GetPosXInScreen(pos, itemWidth);
   const float half = std::abs(itemWidth) * 0.5f;
-  const float left = Helpers::GetScreenBorderX(true) + wallWidth + half;
-  const float right = Helpers::GetScreenBorderX(false) - wallWidth - half;
+  const float left = EdgeX(true) + wallWidth + half;
+  const float right = EdgeX(false) - wallWidth - half;
   pos.x = left > right ? (left + right) * 0.5f : std::clamp(pos.x, left, right);
   return pos;
 }
@@ -296,8 +306,8 @@ float PlatformMaker::ArtHalfWidth(const Platform& p) {
 }
 
 PlatformMaker::Leg PlatformMaker::MoveingLeg(float x, float w, float artHalf) const {
-  const float left = Helpers::GetScreenBorderX(true);
-  const float right = Helpers::GetScreenBorderX(false);
+  const float left = EdgeX(true);
+  const float right = EdgeX(false);
   const float toLeft = (x - left) + w * 0.5f;
   const float toRight = (x - right) - w * 0.5f;
   // Ties go right (the design's rule for a platform in the very middle).

@@ -166,6 +166,10 @@ class PlatformMaker : public platform::Component {
   // (Platform::madeAt / madeFootprint), so that the layout does not depend on when the
   // next platform is made.
   static platform::Vec3 AnchorPoint(const Platform& p);
+  // The side edges the layout keeps within: the view's in an ordinary climb (the design's),
+  // the 9:16 reference view's in a fixed one, which every screen sees whole, so a tablet's
+  // wider view gets the phones' layout (the granny still wraps at the view's own edges).
+  static float EdgeX(bool left);
   static std::optional<platform::Bounds2D> ChainFootprint(const Platform& p);
   std::string RandomName();
   // A copy of `tpl` with a new random name at a random point within 2 units of the

@@ -1,6 +1,6 @@
 // A fixed climb (the day's, a challenge) is the same climb for every player: the same
 // platforms, dangers, boosters and coins in the same places whatever the granny, the
-// input and the session's own seed. An ordinary climb is the design's, where the granny
+// input, the session's own seed and the shape of the screen. An ordinary climb is the design's, where the granny
 // and the throws move the layout (the control case below shows the fault it mends).
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "meta/climb_mode.h"
 #include "meta/game_scenes_manager.h"
 #include "meta/shop_managers.h"
+#include "platform/render/screen.h"
 #include "platform/render/sprite_renderer.h"
 #include "run_support.h"
 #include "scenes/autopilot.h"
@@ -60,12 +61,16 @@ struct RunCase {
   uint32_t sessionSeed;  // the launch's own seed (--seed; a player's clock)
   PlayerTypeId granny;
   bool autopilot;        // else she is left alone, bouncing on her first platform
+  int viewWidth = platform::Screen::kDefaultWidth;  // the window, in pixels
+  int viewHeight = platform::Screen::kDefaultHeight;
 };
 
 class FixedLayoutTest : public RunFixture {
  protected:
   void TearDown() override {
     GameScenesManager::themeOfThisLaunch.reset();
+    platform::Screen::SetWindowSize(platform::Screen::kDefaultWidth,
+                                    platform::Screen::kDefaultHeight);
     RunFixture::TearDown();
   }
 
@@ -81,6 +86,7 @@ class FixedLayoutTest : public RunFixture {
     engine_ =
         std::make_unique<platform::Engine>(platform::EngineConfig{NC_TEST_ASSETS, 1.0f / 60.0f});
     engine_->AddFrameListener(&ticker_);
+    platform::Screen::SetWindowSize(c.viewWidth, c.viewHeight);
     store_.Clear();
     store_.SetInt(OpenedKey(c.granny), 1);
     store_.SetInt("ActivePlayerTypeId", static_cast<int32_t>(c.granny));
@@ -155,6 +161,9 @@ TEST_F(FixedLayoutTest, TheSameSeedMakesTheSameClimbWhateverTheGrannyTheInputAnd
       {"damn granny, autopilot, session 12", 12, PlayerTypeId::GrandmaDamn, true},
       {"halloween granny, autopilot, session 13", 13, PlayerTypeId::GrannyHalloween, true},
       {"military, left alone, session 14", 14, PlayerTypeId::Military, false},
+      // A tablet sees a wider view than a phone; the climb is the phones'.
+      {"nurse on a 3:4 tablet, autopilot, session 15", 15, PlayerTypeId::GrannyNurse, true, 1536,
+       2048},
   };
   for (const RunCase& c : others) {
     SCOPED_TRACE(c.name);
