@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "core/game_types.h"
+#include "core/hud_clearance.h"
 #include "core/player_controll.h"
 #include "core/radio.h"
 #include "core/score_manager.h"
 #include "core/show_active_player.h"
+#include "feedback/danger_view.h"
 #include "ghost/ghost_source.h"
 #include "level/show_active_lvl.h"
 #include "meta/climb_mode.h"
@@ -21,6 +23,9 @@ using platform::Color;
 using platform::Vec2;
 
 namespace {
+
+// A kept track's file ends so; what a shelf set aside (".unreadable") is left alone.
+constexpr std::string_view kTrackSuffix = ".ncghost";
 
 // The run being recorded and the ghost it races, kept across the scene loads of a run
 // (a rescue reloads the scene and goes on with both).
@@ -74,6 +79,7 @@ void GhostRunner::DeclareFields(platform::FieldList<GhostRunner>& f) {
   f.Add("bestText", &GhostRunner::bestText);
   f.Add("dailyText", &GhostRunner::dailyText);
   f.Add("challengeText", &GhostRunner::challengeText);
+  f.Add("aboveMark", &GhostRunner::aboveMark);
   f.Add("labelRise", &GhostRunner::labelRise);
   f.Add("labelSize", &GhostRunner::labelSize);
   f.Add("nearLabel", &GhostRunner::nearLabel);
@@ -202,8 +208,12 @@ void GhostRunner::LateUpdate() {
       s.x = std::abs(s.x) * (facingLeft_ ? -1.0f : 1.0f);
       Object().SetLocalScale(s);
       look_->color.a = alpha * strength_;
+      // Her feet above the view's top: the label waits at the top, under the read-outs.
+      const platform::Camera* cam = platform::Camera::Main();
+      above_ = cam && place_.y - 0.6f > cam->ViewTop();
     }
   }
+  if (!shown_) above_ = false;
   ShowLook(shown_);
 }
 
@@ -228,7 +238,9 @@ void GhostRunner::KeepTrack() {
   // One day's best is kept: the days before are no longer raced.
   if (run.kind == ClimbKind::Daily) {
     for (const std::string& other : shelf->Names())
-      if (other != name && other.rfind("daily-", 0) == 0 && other.ends_with(".ncghost"))
+      if (other != name && other.rfind("daily-", 0) == 0 &&
+          other.size() > kTrackSuffix.size() &&
+          other.compare(other.size() - kTrackSuffix.size(), kTrackSuffix.size(), kTrackSuffix) == 0)
         shelf->Remove(other, &error);
   }
 }
@@ -249,14 +261,26 @@ void GhostRunner::DrawOverlay(platform::Renderer2D& r) {
   const float ui = r.UiScale();
   const platform::Vec3 s = cam->DrawnWorldToScreen({place_.x, place_.y, 0});
   const Vec2 v = platform::Screen::ScreenPointToView({s.x, s.y});
-  const float w = 220 * ui, h = 32 * ui;
+  const float w = 260 * ui, h = 32 * ui;
   const float x = std::clamp(v.x - w * 0.5f, 0.0f, std::max(0.0f, r.ViewWidth() - w));
-  const platform::RectF box{x, v.y - labelRise * ui - h * 0.5f, w, h};
+  float y = v.y - labelRise * ui - h * 0.5f;
+  std::string text = Label();
+  if (above_) {
+    // Pinned under the read-outs (HudClearance's inset, a margin below), pointing up.
+    y = HudClearance::ViewTopInset() * cam->PixelsPerUnit() + 8 * ui;
+    text = aboveMark + " " + text;
+  }
+  platform::RectF box{x, y, w, h};
+  // A danger or its warning sign is never covered: the label moves below it, or waits.
+  feedback::DangerViewRects(dangers_, 4 * ui);
+  for (int tries = 0; feedback::OverlapsAny(box, dangers_); ++tries) {
+    if (tries == 3) return;
+    box.y += h + 8 * ui;
+  }
   platform::TextStyle style;
   style.sizePx = labelSize * ui;
   style.hAlign = platform::HAlign::Center;
   style.vAlign = platform::VAlign::Middle;
-  const std::string text = Label();
   style.color = outlineColour;
   style.color.a *= labelStrength_;
   const float o = std::max(1.5f, style.sizePx * 0.07f);

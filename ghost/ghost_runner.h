@@ -21,12 +21,15 @@
 // SpriteRenderer, no collider, no body), moved here in the late update to the track's
 // place at the run's clock, facing the way the track goes. At the track's end (where that
 // run died) it stops and fades over `fadeSeconds`. The label is drawn as an overlay, fainter
-// while the ghost is over the granny in play.
+// while the ghost is over the granny in play; while she is above the view (ahead, after a
+// spring) it waits at the view's top under the read-outs, marked with an arrow. It never
+// covers a danger or its warning sign (feedback/danger_view.h): it moves below, or waits.
 //
 // It answers the run and decides nothing: no physics, no random draws, no stored setting
 // written, so a seeded run is the same with the ghost on, off or absent.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ghost/ghost_recorder.h"
 #include "ghost/ghost_track.h"
@@ -49,6 +52,8 @@ class GhostRunner : public platform::Component, public platform::OverlayDrawer {
   std::string bestText = "Best";
   std::string dailyText = "Today";
   std::string challengeText = "Friend";
+  // Before the label while she is above the view, the label then under the read-outs.
+  std::string aboveMark = "\u25B2";
   // The label: reference pixels (540 x 960 layout) above the look's centre, and its size.
   float labelRise = 72;
   float labelSize = 22;
@@ -75,6 +80,8 @@ class GhostRunner : public platform::Component, public platform::OverlayDrawer {
   bool Shown() const { return shown_; }
   platform::Vec2 Place() const { return place_; }
   float Strength() const { return strength_; }
+  // She is above the view: her label waits at its top.
+  bool Above() const { return above_; }
   std::string Label() const;
   // Forgets the run recorded and the ghost raced (tests start from a fresh launch's).
   static void ResetRun();
@@ -96,4 +103,6 @@ class GhostRunner : public platform::Component, public platform::OverlayDrawer {
   platform::Vec2 place_{};
   float strength_ = 0;
   float labelStrength_ = 0;
+  bool above_ = false;
+  std::vector<platform::RectF> dangers_;
 };

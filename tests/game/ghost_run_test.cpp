@@ -147,6 +147,24 @@ TEST_F(GhostRunTest, TheGhostFollowsItsTrackStopsAtItsEndAndFades) {
   EXPECT_FALSE(ActiveAt("Ghost/GrandmaDamn"));
 }
 
+TEST_F(GhostRunTest, AGhostAboveTheViewIsToldAtItsTop) {
+  GameScenesManager::themeOfThisLaunch = SceneName::Hospital;
+  GhostTrack ahead = Climbed("Hospital", 300, 30);
+  // From a second on she is 40 units up, far above any view.
+  for (GhostSample& s : ahead.samples)
+    if (s.t >= 1.0f) s.y += 40;
+  shelf_.kept[Ghost::BestTrackName("Hospital")] = EncodeGhostTrack(ahead);
+  StartGame();
+  GameScenesManager::themeOfThisLaunch.reset();
+  PlayerControll::isInvulnerability = true;
+  E().RunSeconds(0.5);
+  EXPECT_TRUE(Ghost()->Shown());
+  EXPECT_FALSE(Ghost()->Above());
+  E().RunSeconds(1);
+  EXPECT_TRUE(Ghost()->Shown());
+  EXPECT_TRUE(Ghost()->Above());
+}
+
 TEST_F(GhostRunTest, TheSwitchTakesTheGhostAwayAtOnceAndBringsItBack) {
   GameScenesManager::themeOfThisLaunch = SceneName::Hospital;
   shelf_.kept[Ghost::BestTrackName("Hospital")] = EncodeGhostTrack(Climbed("Hospital", 77, 30));
