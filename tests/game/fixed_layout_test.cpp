@@ -63,6 +63,7 @@ struct RunCase {
   bool autopilot;        // else she is left alone, bouncing on her first platform
   int viewWidth = platform::Screen::kDefaultWidth;  // the window, in pixels
   int viewHeight = platform::Screen::kDefaultHeight;
+  bool rescued = false;  // the climb's second life, after the rescue ad
 };
 
 class FixedLayoutTest : public RunFixture {
@@ -91,6 +92,12 @@ class FixedLayoutTest : public RunFixture {
     store_.SetInt(OpenedKey(c.granny), 1);
     store_.SetInt("ActivePlayerTypeId", static_cast<int32_t>(c.granny));
     ClimbMode::Current() = mode;
+    if (c.rescued) {
+      // What a finished rescue ad leaves for the reloaded scene.
+      PlayerControll::isResurrect = true;
+      PlatformMaker::isResurrect = true;
+      PlayerControll::maxScore = 40;
+    }
     if (!mode.FixedLayout()) GameScenesManager::themeOfThisLaunch = SceneName::Hospital;
 
     Climb climb;
@@ -177,6 +184,22 @@ TEST_F(FixedLayoutTest, TheSameSeedMakesTheSameClimbWhateverTheGrannyTheInputAnd
 
   // The theme is the climb's, whatever the shop holds.
   EXPECT_EQ(GameScenesManager::GetChoosedScene(), SceneName::Hospital);
+}
+
+TEST_F(FixedLayoutTest, ARescuedClimbGoesOnWithALayoutOfItsOwnTheSameForEveryone) {
+  ClimbMode daily;
+  daily.kind = ClimbKind::Daily;
+  daily.seed = 0x5eed1234u;
+  daily.theme = "Sky";
+  // The chain made as the scene starts (50 platforms and what stands near them).
+  const Climb start = Play({"start", 21, PlayerTypeId::GrannyNurse, false}, daily, 0.1);
+  const Climb nurse =
+      Play({"rescued nurse", 22, PlayerTypeId::GrannyNurse, false, 540, 960, true}, daily, 0.1);
+  const Climb damn =
+      Play({"rescued damn", 23, PlayerTypeId::GrandmaDamn, true, 540, 960, true}, daily, 0.1);
+  ASSERT_GT(nurse.items.size(), 50u);
+  EXPECT_EQ(Common(nurse, damn).first, Common(nurse, damn).second);
+  EXPECT_NE(Common(start, nurse).first, Common(start, nurse).second);
 }
 
 TEST_F(FixedLayoutTest, AnOrdinaryClimbOfOneSessionSeedIsMovedByTheGrannyAndHerThrows) {
