@@ -1,5 +1,9 @@
 #include "core/game_ui.h"
 
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
 #include "core/constants.h"
 #include "core/player_controll.h"
 #include "core/radio.h"
@@ -19,6 +23,7 @@ void GameUi::DeclareFields(platform::FieldList<GameUi>& f) {
   f.Add("playerDeadMenu", &GameUi::playerDeadMenu);
   f.Add("congratulatoryWrap", &GameUi::congratulatoryWrap);
   f.Add("scoreResultText", &GameUi::scoreResultText);
+  f.Add("bonusResultText", &GameUi::bonusResultText);
   f.Add("restartBtn", &GameUi::restartBtn);
   f.Add("restartWithBonusBtn", &GameUi::restartWithBonusBtn);
   f.Add("resurrectBtn", &GameUi::resurrectBtn);
@@ -81,7 +86,37 @@ void GameUi::PlayerIsDead(int32_t score, const std::string& bonusesText, bool sh
     ScoreManager::SetMaxScore(score);
     if (congratulatoryWrap) congratulatoryWrap->SetActive(true);
   }
-  if (scoreResultText) scoreResultText->SetText(std::to_string(score) + bonusesText);
+  bonusesText_ = bonusesText;
+  if (scoreResultText) scoreResultText->SetText(std::to_string(score));
+  if (bonusResultText) bonusResultText->SetText(BonusesInWords(bonusesText));
+}
+
+namespace {
+// The whole number after `label` in `text` (digits, perhaps a sign), if the label is there.
+std::optional<long long> NumberAfter(const std::string& text, const std::string& label) {
+  const size_t at = text.find(label);
+  if (at == std::string::npos) return std::nullopt;
+  size_t i = at + label.size();
+  const bool negative = i < text.size() && text[i] == '-';
+  if (negative) ++i;
+  if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
+  long long v = 0;
+  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+    v = std::min(v * 10 + (text[i] - '0'), 999999999999LL);
+  return negative ? -v : v;
+}
+}  // namespace
+
+std::string GameUi::BonusesInWords(const std::string& bonusesText) {
+  std::vector<std::string> parts;
+  if (const auto m = NumberAfter(bonusesText, "moneyBonus "))
+    parts.push_back("+" + std::to_string(*m) + (*m == 1 ? " coin" : " coins"));
+  if (const auto a = NumberAfter(bonusesText, "scoreBonus "))
+    parts.push_back("+" + std::to_string(*a) + " score");
+  if (parts.empty()) return "";
+  std::string words = "Bonus " + parts[0];
+  for (size_t k = 1; k < parts.size(); ++k) words += ", " + parts[k];
+  return words;
 }
 
 platform::Routine GameUi::SetDeadMenuBtnsListener(float timeToWait) {

@@ -8,6 +8,11 @@
 // The pause menu's Settings opens the settings page over the paused run (`settingsMenu`)
 // and its Back returns to the pause menu: the run stays paused and stays the same run.
 //
+// The death summary shows the score alone in `scoreResultText`; the pre-game bonuses that
+// were settled (the bonuses text, "moneyBonus m\n" and "  scoreBonus a", stays the log's)
+// read in player's words in `bonusResultText` ("Bonus +2 coins, +12 score"), empty
+// without a bonus.
+//
 // The death menu's four buttons are wired by code one frame after the death, so a tap
 // in the frame of the death does nothing. The game also pauses by itself when the
 // window loses focus or is minimised during play.
@@ -36,6 +41,7 @@ class GameUi : public platform::Component, public platform::WindowObserver {
   platform::Handle<platform::SceneObject> playerDeadMenu;
   platform::Handle<platform::SceneObject> congratulatoryWrap;
   platform::Handle<platform::UiText> scoreResultText;
+  platform::Handle<platform::UiText> bonusResultText;
   platform::Handle<platform::Button> restartBtn;
   platform::Handle<platform::Button> restartWithBonusBtn;
   platform::Handle<platform::Button> resurrectBtn;
@@ -48,6 +54,12 @@ class GameUi : public platform::Component, public platform::WindowObserver {
   static constexpr const char* kRescuePlacement = "rescue";
 
   static void DeclareFields(platform::FieldList<GameUi>& f);
+
+  // The bonuses text of a death (PlayerControll::ApplyBonuses) in player's words: "" for
+  // none, else "Bonus +2 coins", "Bonus +12 score" or "Bonus +2 coins, +12 score".
+  static std::string BonusesInWords(const std::string& bonusesText);
+  // The bonuses text the last death handed over, as it was handed.
+  const std::string& BonusesText() const { return bonusesText_; }
 
   void Start() override;
   void Update() override;
@@ -78,6 +90,7 @@ class GameUi : public platform::Component, public platform::WindowObserver {
   void OnMinimized() override { pauseRequested_ = true; }
 
  private:
+  std::string bonusesText_;
   platform::Routine SetDeadMenuBtnsListener(float timeToWait);
   platform::Routine Cor_ResurrectAfterAdvertising();
   platform::Routine HasInternet();

@@ -253,7 +253,8 @@ TEST_F(CoinRunTest, TheRunsCountStartsAgainAfterAResurrectionAndFeedsTheMoneyBon
   EXPECT_EQ(Bank::GetCurrency(Currency::Silver), 3);
   Player()->IsDead(true);
   E().RunFrames(2);
-  EXPECT_NE(TextAt(kScoreResult).find("moneyBonus 1\n"), std::string::npos) << TextAt(kScoreResult);
+  EXPECT_NE(Ui()->BonusesText().find("moneyBonus 1\n"), std::string::npos) << Ui()->BonusesText();
+  EXPECT_EQ(TextAt(kBonusResult), "Bonus +1 coin");
   EXPECT_EQ(Bank::GetCurrency(Currency::Silver), 4);
 }
 

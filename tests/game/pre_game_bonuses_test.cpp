@@ -212,12 +212,13 @@ TEST_F(PreGameBonusesTest, ADrawnPercentageShowsInTheNextRunsDeathSummaryOnly) {
   struct Case {
     const char* what;
     void (PreGameBonuses::*draw)();
-    const char* summaryPart;
+    const char* summaryPart;  // of the bonuses text the death hands the menu
+    const char* bonusPart;    // of the death menu's bonus line
   };
   const Case cases[] = {
       // 20 % of 7 coins: 1.4, rounded up.
-      {"coin percentage", &PreGameBonuses::MoneyPercentBonus, "moneyBonus 2\n"},
-      {"score percentage", &PreGameBonuses::ScorePercentBonus, "  scoreBonus "},
+      {"coin percentage", &PreGameBonuses::MoneyPercentBonus, "moneyBonus 2\n", "Bonus +2 coins"},
+      {"score percentage", &PreGameBonuses::ScorePercentBonus, "  scoreBonus ", " score"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -234,7 +235,8 @@ TEST_F(PreGameBonusesTest, ADrawnPercentageShowsInTheNextRunsDeathSummaryOnly) {
     ASSERT_NE(Player(), nullptr);
     CoinBonus::pickUpedPerSession = 7;
     Player()->IsDead(true);
-    EXPECT_NE(TextAt(kScoreResult).find(c.summaryPart), std::string::npos) << TextAt(kScoreResult);
+    EXPECT_NE(Ui()->BonusesText().find(c.summaryPart), std::string::npos) << Ui()->BonusesText();
+    EXPECT_NE(TextAt(kBonusResult).find(c.bonusPart), std::string::npos) << TextAt(kBonusResult);
 
     // The next run, started without the bonus screen, has no bonus.
     Ui()->LoadGame();
@@ -245,6 +247,8 @@ TEST_F(PreGameBonusesTest, ADrawnPercentageShowsInTheNextRunsDeathSummaryOnly) {
     Player()->IsDead(true);
     const std::string summary = TextAt(kScoreResult);
     EXPECT_EQ(summary.find("Bonus"), std::string::npos) << summary;
+    EXPECT_EQ(TextAt(kBonusResult), "");
+    EXPECT_EQ(Ui()->BonusesText(), "");
   }
 }
 

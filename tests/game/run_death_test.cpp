@@ -8,6 +8,7 @@
 #include <string>
 
 #include "boosters/bank.h"
+#include "core/game_ui.h"
 #include "core/score_manager.h"
 #include "platform/physics2d.h"
 #include "run_support.h"
@@ -41,9 +42,10 @@ struct SettleCase {
   float height;       // greatest height of this life
   int32_t moneyPercent, scorePercent, coins;
   int32_t score;
-  const char* bonusText;
+  const char* bonusText;  // what ApplyBonuses settles (the log's words)
   float maxScoreAfter;
   int32_t coinsPaid;
+  const char* bonusWords;  // the death menu's line for a player
 };
 
 void PrintTo(const SettleCase& c, std::ostream* os) {
@@ -82,7 +84,11 @@ TEST_P(SettleTest, TheDeathMenuShowsTheScoreAndTheBonusesArePaidOnce) {
   EXPECT_EQ(PlayerControll::playerState, PlayerState::Dead);
   EXPECT_TRUE(ActiveAt(kDeadMenu));
   EXPECT_FALSE(ActiveAt(kGameMenu));
-  EXPECT_EQ(TextAt(kScoreResult), std::to_string(c.score) + c.bonusText);
+  ASSERT_NE(Ui(), nullptr);
+  EXPECT_EQ(Ui()->BonusesText(), c.bonusText);
+  EXPECT_EQ(GameUi::BonusesInWords(c.bonusText), c.bonusWords);
+  EXPECT_EQ(TextAt(kScoreResult), std::to_string(c.score));
+  EXPECT_EQ(TextAt(kBonusResult), c.bonusWords);
   EXPECT_FLOAT_EQ(PlayerControll::maxScore, c.maxScoreAfter);
   EXPECT_EQ(ScoreManager::RunScore(), c.score);
   EXPECT_EQ(ScoreManager::GetMaxScore(), c.score);
@@ -106,7 +112,9 @@ TEST_P(SettleTest, TheDeathMenuShowsTheScoreAndTheBonusesArePaidOnce) {
   p->IsDead(false);
   E().RunFrames(3);
   EXPECT_EQ(deaths_.Count(), 1);
-  EXPECT_EQ(TextAt(kScoreResult), std::to_string(c.score) + c.bonusText);
+  EXPECT_EQ(Ui()->BonusesText(), c.bonusText);
+  EXPECT_EQ(TextAt(kScoreResult), std::to_string(c.score));
+  EXPECT_EQ(TextAt(kBonusResult), c.bonusWords);
   EXPECT_FLOAT_EQ(PlayerControll::maxScore, c.maxScoreAfter);
   EXPECT_EQ(Bank::GetCurrency(Currency::Silver), c.coinsPaid);
 }
@@ -114,20 +122,22 @@ TEST_P(SettleTest, TheDeathMenuShowsTheScoreAndTheBonusesArePaidOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Examples, SettleTest,
     ::testing::Values(
-        SettleCase{"NoBonusTruncatesTheHeight", 0, 57.9f, 0, 0, 0, 57, "", 57.9f, 0},
+        SettleCase{"NoBonusTruncatesTheHeight", 0, 57.9f, 0, 0, 0, 57, "", 57.9f, 0, ""},
         SettleCase{"ScoreBonusRoundsUpAndRaisesTheHeight", 0, 115.7f, 0, 10, 0, 127,
-                   "  scoreBonus 12", 127.7f, 0},
+                   "  scoreBonus 12", 127.7f, 0, "Bonus +12 score"},
         // The summary's line break is a real one, and the promised coins are credited.
         SettleCase{"MoneyBonusRoundsUpAndIsPaid", 0, 40.2f, 20, 0, 7, 40, "moneyBonus 2\n", 40.2f,
-                   2},
+                   2, "Bonus +2 coins"},
         SettleCase{"MoneyBonusWithoutCoinsStillShows", 0, 40.2f, 20, 0, 0, 40, "moneyBonus 0\n",
-                   40.2f, 0},
+                   40.2f, 0, "Bonus +0 coins"},
+        SettleCase{"OneCoinOfBonus", 0, 40.2f, 10, 0, 3, 40, "moneyBonus 1\n", 40.2f, 1,
+                   "Bonus +1 coin"},
         SettleCase{"BothBonusesMoneyFirst", 0, 115.7f, 20, 10, 7, 127,
-                   "moneyBonus 2\n  scoreBonus 12", 127.7f, 2},
-        SettleCase{"ResurrectedLifeAddsTheFirstLife", 127, 30.0f, 0, 0, 0, 157, "", 30.0f, 0},
+                   "moneyBonus 2\n  scoreBonus 12", 127.7f, 2, "Bonus +2 coins, +12 score"},
+        SettleCase{"ResurrectedLifeAddsTheFirstLife", 127, 30.0f, 0, 0, 0, 157, "", 30.0f, 0, ""},
         // The percentage counts the carried-over part too: ceil(15.7) = 16.
         SettleCase{"ResurrectedScoreBonusOnTheWholeRun", 127, 30.0f, 0, 10, 0, 173,
-                   "  scoreBonus 16", 46.0f, 0}),
+                   "  scoreBonus 16", 46.0f, 0, "Bonus +16 score"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Two deadly contacts end the run once, whichever comes first and whatever forces it.
@@ -155,7 +165,10 @@ TEST_P(TwoContactsTest, EndTheRunOnce) {
   EXPECT_EQ(deaths_.Count(), 1);
   EXPECT_EQ(money_.balances, std::vector<int32_t>{2});
   EXPECT_FLOAT_EQ(PlayerControll::maxScore, 110.0f);
-  EXPECT_EQ(TextAt(kScoreResult), "110moneyBonus 2\n  scoreBonus 10");
+  ASSERT_NE(Ui(), nullptr);
+  EXPECT_EQ(Ui()->BonusesText(), "moneyBonus 2\n  scoreBonus 10");
+  EXPECT_EQ(TextAt(kScoreResult), "110");
+  EXPECT_EQ(TextAt(kBonusResult), "Bonus +2 coins, +10 score");
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, TwoContactsTest,

@@ -272,6 +272,7 @@ inline constexpr const char* kDeadMenu = "Ui/DeadMenu";
 inline constexpr const char* kPauseMenu = "Ui/PauseMenu";
 inline constexpr const char* kGameMenu = "Ui/GameMenu";
 inline constexpr const char* kScoreResult = "Ui/DeadMenu/Panel/ScoreResult";
+inline constexpr const char* kBonusResult = "Ui/DeadMenu/Panel/BonusResult";
 inline constexpr const char* kCongratulation = "Ui/DeadMenu/Panel/Congratulation";
 inline constexpr const char* kRestartButton = "Ui/DeadMenu/Panel/RestartButton";
 inline constexpr const char* kBonusButton = "Ui/DeadMenu/Panel/BonusButton";

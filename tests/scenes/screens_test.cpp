@@ -125,8 +125,8 @@ TEST_F(ScreensTest, GamePausesOnEscapeAndShowsTheDeathMenu) {
   EXPECT_FALSE(ui->Paused());
 }
 
-// The death summary with both pre-game bonuses in force: the score, the money bonus on a
-// line of its own, and the score bonus.
+// The death summary with both pre-game bonuses in force: the score, and both bonuses on a
+// line of their own in player's words.
 TEST_F(ScreensTest, DeathSummaryWithBonusesFitsThePanel) {
   ASSERT_TRUE(engine_.LoadSceneNow("Game"));
   engine_.RunFrames(30);
@@ -140,7 +140,8 @@ TEST_F(ScreensTest, DeathSummaryWithBonusesFitsThePanel) {
   engine_.RunFrames(3);
   GameUi* ui = engine_.FindComponent<GameUi>();
   ASSERT_NE(ui, nullptr);
-  EXPECT_EQ(ui->scoreResultText->Text(), "127moneyBonus 2\n  scoreBonus 12");
+  EXPECT_EQ(ui->scoreResultText->Text(), "127");
+  EXPECT_EQ(ui->bonusResultText->Text(), "Bonus +2 coins, +12 score");
   Shoot("DeathWithBonuses");
   PreGameBonuses::moneyPercentsBonus = 0;
   PreGameBonuses::scorePercentsBonus = 0;
