@@ -450,7 +450,8 @@ TEST_F(BoosterTest, ASecondLiftingBoosterDuringALiftDisappearsAndChangesNothing)
   EXPECT_EQ(E().Find("Lift2"), nullptr) << "used up";
   EXPECT_EQ(Lifts(), lifts);
   EXPECT_FALSE(Mover("Big")->IsMoving());
-  while (PlayerControll::isLiftingUp) E().Frame();
+  ASSERT_TRUE(RunWhile([] { return PlayerControll::isLiftingUp; }, 10.0))
+      << "the lift did not end within 10 s";
   EXPECT_NEAR(Y(*p) - y0, 30.0f, 0.25f) << "the first lift, unchanged";
 }
 
@@ -541,6 +542,7 @@ TEST_P(LiftCameraTest, TheLiftKeepsTheCameraAndGivesItBackInHalfASecond) {
   int moves = 0, frames = 0;
   float lastCam = cam.Position().y;
   while (PlayerControll::isLiftingUp) {
+    ASSERT_LT(frames, 10 * 60) << "the lift did not end within 10 s";
     E().Frame();
     if (!PlayerControll::isLiftingUp) break;
     ++frames;
@@ -587,7 +589,8 @@ TEST_F(BoosterTest, ALiftBegunDuringTheCameraReturnKeepsTheCameraUntilItsOwnRetu
   p->rb->SetVelocity({0, 0});
   SpawnBooster("Lift", R"({ "type": "LiftingUp" })", {0, Y(*p)});
   Steps(1);
-  while (PlayerControll::isLiftingUp) E().Frame();
+  ASSERT_TRUE(RunWhile([] { return PlayerControll::isLiftingUp; }, 10.0))
+      << "the lift did not end within 10 s";
   RunSeconds(0.2);  // in the return; the end jump's cooldown runs out later
   ASSERT_FALSE(follower->Enabled());
   p->rb->SetVelocity({0, 0});
@@ -596,7 +599,8 @@ TEST_F(BoosterTest, ALiftBegunDuringTheCameraReturnKeepsTheCameraUntilItsOwnRetu
   ASSERT_TRUE(PlayerControll::isLiftingUp);
   RunSeconds(1.0);
   EXPECT_FALSE(follower->Enabled()) << "the first lift's return does not hand the camera back";
-  while (PlayerControll::isLiftingUp) E().Frame();
+  ASSERT_TRUE(RunWhile([] { return PlayerControll::isLiftingUp; }, 10.0))
+      << "the lift did not end within 10 s";
   RunSeconds(0.6);
   EXPECT_TRUE(follower->Enabled());
 }

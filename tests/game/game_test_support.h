@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -137,6 +138,17 @@ class GameFixture : public ::testing::Test {
   }
   // Runs frames of 1/60 s until `seconds` of game time have passed.
   void RunSeconds(double seconds) { E().RunSeconds(seconds); }
+  // Runs frames of 1/60 s while `holds` (checked before each frame), at most `seconds`
+  // worth of them; false when it still holds then, so that a test waiting for something
+  // that never comes fails instead of hanging.
+  template <class Pred>
+  bool RunWhile(Pred holds, double seconds) {
+    for (uint64_t left = static_cast<uint64_t>(seconds * 60.0 + 0.5); holds(); --left) {
+      if (left == 0) return false;
+      E().Frame();
+    }
+    return true;
+  }
 
   platform::MemoryStore store_;
   platform::Store::ScopedCurrent scopedStore_{store_};

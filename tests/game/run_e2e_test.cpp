@@ -26,8 +26,9 @@ class SessionTest : public ::testing::Test {
   // seed and the number of earlier loads, so other tests run before this one in the
   // same process change the levels and the run lengths).
   static constexpr uint32_t kSeed = 62;
-  // A failure must not hang: three hours of game time at most.
-  static constexpr uint64_t kFrameCap = 3ull * 60 * 60 * 60;
+  // A failure must not hang: ten minutes of game time at most, five times what the two
+  // runs take.
+  static constexpr uint64_t kFrameCap = 10ull * 60 * 60;
 
   void SetUp() override {
     scenes::RegisterSceneComponents();
@@ -61,6 +62,8 @@ TEST_F(SessionTest, TwoAutoplayRunsFromTheHomeScreenKeepTheBestScoreForTheNextLa
     for (uint64_t i = 0; i < kFrameCap && deaths_.Count() < 2; ++i) {
       autopilot.SetRestartAllowed(monitor.Finished().size() < 2);
       engine.Frame();
+      // The autopilot would ask for a scene that cannot load again every frame.
+      ASSERT_EQ(engine.FailedSceneLoads(), 0u) << "a scene failed to load (see the log)";
     }
     engine.RunFrames(2);  // the monitor notes the second death at the end of a frame
     ASSERT_EQ(deaths_.Count(), 2) << "the two runs did not end within the frame cap";

@@ -235,7 +235,8 @@ TEST_F(WeaponTest, AnEmptyShotRisesTwentyToAnXWithinTheZoneAndStartsTheCooldown)
     Handle<SceneObject> shell = E().FindWithTag("Shell").front();
     const float startY = E().Find("Granny/Socket")->Position().y;
     Vec3 last = shell->Position();
-    while (shell) {
+    for (int frame = 0; shell; ++frame) {
+      ASSERT_LT(frame, 10 * 60) << "the shell still flies after 10 s";
       last = shell->Position();
       E().Frame();
     }

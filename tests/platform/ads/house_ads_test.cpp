@@ -178,7 +178,10 @@ TEST_F(HouseAdsClock, HeadlessFrameClockFinishesOnTheFrameThatReachesFiveSeconds
   const double dt = 1.0 / 60.0;
   Ads().Initialize("4827351", false);
   int frame = 0;
-  for (; !Ads().IsReady(); ++frame) At(frame * dt);
+  for (; !Ads().IsReady(); ++frame) {
+    ASSERT_LT(frame, 1000) << "no ad ready after 1000 frames";
+    At(frame * dt);
+  }
   EXPECT_EQ(frame - 1, 60);  // ready on the frame at exactly 1 s
 
   const int shownAtFrame = frame - 1;
