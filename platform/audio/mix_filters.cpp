@@ -12,14 +12,31 @@ constexpr double kPresenceQ = 0.9;
 constexpr double kHighPassQ = 0.707;
 // How much of a loop's end warms the filters before its start is filtered.
 constexpr double kLoopWarmSeconds = 0.5;
+
+// std::clamp, except that NaN becomes `lo` (std::clamp passes it on, and one NaN
+// coefficient makes every later sample NaN).
+double Clamp(double v, double lo, double hi) {
+  return v >= lo ? (v <= hi ? v : hi) : lo;
+}
+
+// The angle per sample of a corner of `hz`, the corner held from 1 Hz to 0.45 of the rate
+// (below Nyquist, where the cookbook forms stay stable); false for a rate that has no such
+// band (NaN, infinite, or below 2.3 Hz), where a filter passes its input as it is.
+bool CornerAngle(double hz, double rate, double* w) {
+  if (!(rate * 0.45 >= 1.0) || !std::isfinite(rate)) return false;
+  *w = 2 * kPi * Clamp(hz, 1.0, rate * 0.45) / rate;
+  return true;
+}
+
 }  // namespace
 
 Biquad Biquad::HighPass(double hz, double q, double rate) {
-  const double w = 2 * kPi * std::clamp(hz, 1.0, rate * 0.45) / rate;
-  const double alpha = std::sin(w) / (2 * std::max(q, 0.1));
+  Biquad f;
+  double w = 0;
+  if (!CornerAngle(hz, rate, &w)) return f;
+  const double alpha = std::sin(w) / (2 * Clamp(q, 0.1, HUGE_VAL));
   const double c = std::cos(w);
   const double a0 = 1 + alpha;
-  Biquad f;
   f.b0_ = (1 + c) / 2 / a0;
   f.b1_ = -(1 + c) / a0;
   f.b2_ = (1 + c) / 2 / a0;
@@ -29,12 +46,13 @@ Biquad Biquad::HighPass(double hz, double q, double rate) {
 }
 
 Biquad Biquad::Peaking(double hz, double q, double gainDb, double rate) {
-  const double a = std::pow(10.0, gainDb / 40.0);
-  const double w = 2 * kPi * std::clamp(hz, 1.0, rate * 0.45) / rate;
-  const double alpha = std::sin(w) / (2 * std::max(q, 0.1));
+  Biquad f;
+  double w = 0;
+  if (!CornerAngle(hz, rate, &w)) return f;
+  const double a = std::pow(10.0, std::isnan(gainDb) ? 0.0 : Clamp(gainDb, -48.0, 48.0) / 40.0);
+  const double alpha = std::sin(w) / (2 * Clamp(q, 0.1, HUGE_VAL));
   const double c = std::cos(w);
   const double a0 = 1 + alpha / a;
-  Biquad f;
   f.b0_ = (1 + alpha * a) / a0;
   f.b1_ = -2 * c / a0;
   f.b2_ = (1 - alpha * a) / a0;
@@ -103,16 +121,18 @@ struct Cascade {
 
 void ShapeForSmallSpeakers(std::vector<int16_t>& pcm, double highpassHz, double presenceDb,
                            bool loop, double ceiling, int rate) {
-  if (highpassHz <= 0 && presenceDb == 0) return;
+  const bool highpass = highpassHz > 0;
+  const bool presence = presenceDb != 0 && !std::isnan(presenceDb);
+  if (!highpass && !presence) return;
   const size_t frames = pcm.size() / 2;
   if (frames == 0) return;
   Cascade cascade;
-  if (highpassHz > 0) {
+  if (highpass) {
     // Two in a row: 24 dB per octave below the corner.
     cascade.Add(Biquad::HighPass(highpassHz, kHighPassQ, rate));
     cascade.Add(Biquad::HighPass(highpassHz, kHighPassQ, rate));
   }
-  if (presenceDb != 0) cascade.Add(Biquad::Peaking(kPresenceHz, kPresenceQ, presenceDb, rate));
+  if (presence) cascade.Add(Biquad::Peaking(kPresenceHz, kPresenceQ, presenceDb, rate));
   // One pass, in place, at kHeadroom of the level so that nothing the filters raise can
   // pass full scale; then one scaling pass up (or down) to the ceiling at most.
   constexpr double kHeadroom = 0.5;

@@ -2,7 +2,11 @@
 // The mix made for a phone's speaker: the filters a clip is shaped with after it is
 // rendered, and the limiter on the master output.
 //
-// - Biquad: a second-order filter (the usual cookbook forms), one state per channel.
+// - Biquad: a second-order filter (the usual cookbook forms), one state per channel. Any
+//   numbers make a finite, stable filter: the corner is held from 1 Hz to 0.45 of the
+//   sample rate (NaN: 1 Hz), Q at 0.1 or more, a bell's gain within 48 dB (NaN: 0), and a
+//   rate with no such band (NaN, infinite, below 2.3 Hz) makes a filter that passes its
+//   input as it is.
 // - ShapeForSmallSpeakers: a high-pass (a phone's speaker plays nothing below about
 //   100 Hz; energy there only eats headroom) and a presence bell at 3.5 kHz, applied to
 //   interleaved stereo S16 in place. A looping clip is filtered as a loop: the filters
@@ -36,7 +40,8 @@ class Biquad {
   double z1_[2] = {0, 0}, z2_[2] = {0, 0};
 };
 
-// `highpassHz` 0: none; `presenceDb` 0: none. Does nothing when both are none.
+// `highpassHz` 0 or less: none; `presenceDb` 0: none (NaN: none, for either). Does nothing
+// when both are none.
 void ShapeForSmallSpeakers(std::vector<int16_t>& stereo, double highpassHz, double presenceDb,
                            bool loop, double ceiling, int sampleRate);
 

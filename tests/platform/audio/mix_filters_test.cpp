@@ -74,4 +74,55 @@ TEST(ShapeForSmallSpeakers, TakesOutWhatAPhoneCannotPlayAndKeepsItsCeiling) {
   EXPECT_EQ(s, copy);
 }
 
+// A corner from a score or from code may be anywhere, NaN included: the filter made from it
+// is finite and stable (both poles inside the unit circle), and shaping with it keeps the
+// clip finite and below its ceiling. A corner at or below 1 Hz passes what is audible; one
+// at or past Nyquist stands at the top of the band.
+TEST(ShapeForSmallSpeakers, AHighPassCornerNearZeroOrPastNyquistNeitherBlowsUpNorGoesNaN) {
+  const double nan = std::nan("");
+  const double inf = HUGE_VAL;
+  struct Case {
+    double hz;
+    double keptAtLeast, keptAtMost;  // RMS of a 1 kHz sine after / before
+  };
+  for (const Case c : {Case{1e-300, 0.99, 1.01}, Case{1e-30, 0.99, 1.01}, Case{1e-6, 0.99, 1.01},
+                       Case{0.5, 0.99, 1.01}, Case{kRate / 2.0, 0.0, 0.01},
+                       Case{kRate * 1.0, 0.0, 0.01}, Case{1e300, 0.0, 0.01},
+                       Case{inf, 0.0, 0.01}}) {
+    SCOPED_TRACE(c.hz);
+    double k[5];
+    platform::Biquad::HighPass(c.hz, 0.707, kRate).Coefficients(k);
+    for (double v : k) EXPECT_TRUE(std::isfinite(v));
+    // Stable: |a2| < 1 and |a1| < 1 + a2.
+    EXPECT_LT(std::abs(k[4]), 1.0);
+    EXPECT_LT(std::abs(k[3]), 1.0 + k[4]);
+
+    std::vector<int16_t> s = Sine(1000, 0.5, 1.0);
+    const double before = Rms(s, 2 * kRate / 4);
+    platform::ShapeForSmallSpeakers(s, c.hz, 0, false, 0.79, kRate);
+    const double after = Rms(s, 2 * kRate / 4);
+    EXPECT_GE(after / before, c.keptAtLeast);
+    EXPECT_LE(after / before, c.keptAtMost);
+    EXPECT_LE(PeakOf(s), static_cast<int>(0.79 * 32767) + 1);
+  }
+  // Nonsense in from code: a NaN corner, Q or rate makes no NaN filter either.
+  struct Odd {
+    double hz, q, rate;
+  };
+  for (const Odd o : {Odd{nan, 0.707, kRate}, Odd{80, nan, kRate}, Odd{80, 0.707, nan},
+                      Odd{80, 0.707, 0}, Odd{80, 0.707, 1}, Odd{80, -1, kRate}}) {
+    SCOPED_TRACE(testing::Message() << o.hz << " Hz, Q " << o.q << ", rate " << o.rate);
+    double k[5];
+    platform::Biquad::HighPass(o.hz, o.q, o.rate).Coefficients(k);
+    for (double v : k) EXPECT_TRUE(std::isfinite(v));
+    EXPECT_LT(std::abs(k[4]), 1.0);
+    EXPECT_LT(std::abs(k[3]), 1.0 + k[4]);
+  }
+  // A NaN corner in the shaping is none, as 0 is.
+  std::vector<int16_t> s = Sine(41, 0.5, 0.1);
+  const std::vector<int16_t> copy = s;
+  platform::ShapeForSmallSpeakers(s, nan, 0, false, 0.79, kRate);
+  EXPECT_EQ(s, copy);
+}
+
 }  // namespace
