@@ -108,7 +108,8 @@ void FeedbackLayer::Start() {
       const auto* name = std::find_if(std::begin(kEffectNames), std::end(kEffectNames),
                                       [&](const char* n) { return b->effect == n; });
       if (name == std::end(kEffectNames)) {
-        platform::Log::Error("FeedbackBurst of '" + child->Path() + "': no effect '" + b->effect +
+        platform::Log::Error("FeedbackBurst of '" + platform::Excerpt(child->Path()) +
+                             "': no effect '" + platform::Excerpt(b->effect) +
                              "' (landing, coin, hit, springTrail, liftTrail, shieldEnd, death)");
         continue;
       }

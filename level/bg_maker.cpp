@@ -36,7 +36,7 @@ void BgMaker::SpawnBgWall() {
   BgWall* top = TopWall();
   if (!top || !top->end || BgWallPrefabs.empty()) {
     if (!warned_)
-      platform::Log::Error("BgMaker on '" + Object().Path() +
+      platform::Log::Error("BgMaker on '" + platform::Excerpt(Object().Path()) +
                            "': no background piece to stand on or no template to add");
     warned_ = true;
     return;
@@ -49,7 +49,7 @@ void BgMaker::SpawnBgWall() {
   platform::SceneObject* copy = GetEngine().Instantiate(*ref.tpl, topRoot);
   BgWall* wall = copy->GetComponent<BgWall>();
   if (!wall || !wall->start) {
-    platform::Log::Error("BgMaker: template " + ref.tpl->Path() +
+    platform::Log::Error("BgMaker: template " + platform::Excerpt(ref.tpl->Path()) +
                          " has no BgWall with a start marker on its root");
     GetEngine().Destroy(copy);
     return;

@@ -75,7 +75,8 @@ Platform* PlatformMaker::MakePlatform() {
   platform::SceneObject* copy = GetEngine().Instantiate(*tpl, kStartPoint);
   Platform* p = copy->GetComponent<Platform>();
   if (!p) {
-    platform::Log::Error("PlatformMaker: template " + tpl->Path() + " has no Platform on its root");
+    platform::Log::Error("PlatformMaker: template " + platform::Excerpt(tpl->Path()) +
+                         " has no Platform on its root");
     GetEngine().Destroy(copy);
     return nullptr;
   }

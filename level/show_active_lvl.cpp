@@ -69,7 +69,7 @@ template <class H>
 SceneName ShowActiveLvl::ThemeFor(const std::vector<platform::Handle<H>>& list,
                                   const char* field) const {
   if (list.empty() || HasEntryFor(list, activeSceneName)) return activeSceneName;
-  platform::Log::Error("ShowActiveLvl on '" + Object().Path() + "': " + field +
+  platform::Log::Error("ShowActiveLvl on '" + platform::Excerpt(Object().Path()) + "': " + field +
                        " has no entry for the theme " + std::string(NameOf(activeSceneName)) +
                        "; using the " + std::string(NameOf(kFallbackTheme)) + " one");
   return kFallbackTheme;

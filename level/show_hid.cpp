@@ -10,7 +10,7 @@
 #include "platform/scene_object.h"
 
 void ShowHid::Start() {
-  platform::Log::Debug(Object().Name());
+  platform::Log::Debug(platform::Excerpt(Object().Name()));
   if (platform && platform->visiblePlatform)
     if (auto* r = platform->visiblePlatform->GetComponent<platform::WorldRenderer>())
       r->OwnMaterial()->color = kTint;

@@ -205,7 +205,7 @@ bool MusicBGManager::PlayEffect(std::string_view name) {
   }
   if (std::find(unknownEffects_.begin(), unknownEffects_.end(), name) == unknownEffects_.end()) {
     unknownEffects_.emplace_back(name);
-    platform::Log::Error("sound effect '" + std::string(name) +
+    platform::Log::Error("sound effect '" + platform::Excerpt(name) +
                          "' is not among the music manager's effects");
   }
   return false;

@@ -39,8 +39,9 @@ void ShowInUse::Show() {
                                    [&](const platform::SceneObject* c) { return c->Name() == name; });
   if (!present && reported_ != name) {
     reported_ = name;
-    platform::Log::Error(Object().Path() + ": no child for \"" + name + "\"; showing \"" +
-                         fallback + "\"");
+    platform::Log::Error(platform::Excerpt(Object().Path()) + ": no child for \"" +
+                         platform::Excerpt(name) + "\"; showing \"" + platform::Excerpt(fallback) +
+                         "\"");
   }
   const std::string& wanted = present ? name : fallback;
   for (platform::SceneObject* c : children) c->SetActive(c->Name() == wanted);

@@ -21,8 +21,8 @@ void SliderController::Start() {
     h->SetActive(false);
     ISliderItem* card = h->GetComponent<ISliderItem>();
     if (!card) {
-      platform::Log::Error("shop slider '" + Object().Path() + "': '" + h->Path() +
-                           "' carries no card; left out");
+      platform::Log::Error("shop slider '" + platform::Excerpt(Object().Path()) + "': '" +
+                           platform::Excerpt(h->Path()) + "' carries no card; left out");
       continue;
     }
     items.push_back(h);

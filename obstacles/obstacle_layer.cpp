@@ -9,8 +9,8 @@ bool MeetOnlyDeadlyObstacles(platform::SceneObject& trigger) {
   const int layer = trigger.Layer();
   const int obstacles = Vantorel::Constants::LAYER_DEAD_OBSTACLE;
   if (layer == 0 || layer == obstacles) {
-    platform::Log::Error(trigger.Path() + " shares layer " + std::to_string(layer) +
-                         "; ownLayer is ignored");
+    platform::Log::Error(platform::Excerpt(trigger.Path()) + " shares layer " +
+                         std::to_string(layer) + "; ownLayer is ignored");
     return false;
   }
   platform::Physics2D& physics = trigger.GetEngine().Physics();

@@ -30,7 +30,8 @@ platform::Routine Shooter::CorStartCD() {
   // Hiding the shooter's own object (or an ancestor) would end this routine and leave
   // the shooter cooling down for good.
   if (held && (held.Get() == &Object() || Object().IsDescendantOf(held.Get()))) {
-    platform::Log::Error(Object().Path() + ": the object hidden in the cooldown, " + held->Path() +
+    platform::Log::Error(platform::Excerpt(Object().Path()) +
+                         ": the object hidden in the cooldown, " + platform::Excerpt(held->Path()) +
                          ", holds the shooter itself; it is not hidden");
     held = nullptr;
   }

@@ -43,13 +43,13 @@ void DemoZone::DeclareFields(FieldList<DemoZone>& f) {
 
 void DemoZone::OnTriggerEnter(BoxCollider2D& other) {
   ++enters;
-  Log::Info("demo: " + other.Object().Name() + " entered " + label +
+  Log::Info("demo: " + Excerpt(other.Object().Name()) + " entered " + label +
             Fmt(" at t=%.2f s", GetEngine().GetTime().time));
 }
 
 void DemoZone::OnTriggerExit(BoxCollider2D& other) {
   ++exits;
-  Log::Info("demo: " + other.Object().Name() + " left " + label +
+  Log::Info("demo: " + Excerpt(other.Object().Name()) + " left " + label +
             Fmt(" at t=%.2f s", GetEngine().GetTime().time));
 }
 

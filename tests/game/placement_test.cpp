@@ -428,6 +428,20 @@ TEST_F(PlacementTest, AnOwnLayerOnASharedLayerIsRefusedWithAnError) {
       { "type": "TriggerDestroyObstacle", "ownLayer": true } ] })");
   EXPECT_TRUE(log.ContainsError("Shared shares layer 0"));
   EXPECT_TRUE(E().Physics().LayersCollide(0, 8));
+
+  // The path in the line is the file's text, quoted: a terminal escape is shown as bytes
+  // and a 5000-character name is cut short.
+  Spawn("test/long_region", R"({ "name": "\u001b[2J)" + std::string(5000, 'n') + R"(",
+      "components": [
+      { "type": "BoxCollider2D", "size": [2, 2], "isTrigger": true },
+      { "type": "TriggerDestroyObstacle", "ownLayer": true } ] })");
+  ASSERT_EQ(log.Lines().back().level, platform::LogLevel::Error);
+  const std::string& line = log.Lines().back().text;
+  const std::string rest = "... shares layer 0; ownLayer is ignored";
+  EXPECT_EQ(line.rfind("\\x1b[2Jnnnn", 0), 0u) << line.substr(0, 40);
+  ASSERT_GE(line.size(), rest.size());
+  EXPECT_EQ(line.substr(line.size() - rest.size()), rest);
+  EXPECT_EQ(line.size(), platform::kExcerptChars + rest.size() - 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(
