@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "launch_support.h"
 #include "platform/store/data_folder_lock.h"
 
 namespace app {
@@ -24,51 +25,15 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-struct Launch {
-  int exitCode = -1;
-  std::string output;  // stdout and stderr
-};
-
-// `shell` runs first in the same shell (a ulimit, say).
-Launch RunGame(const std::string& args, const std::string& shell = "") {
-  const std::string command = shell +
-                              "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " NC_TEST_BINARY_DIR
-                              "/nanaclimb " +
-                              args + " 2>&1";
-  Launch l;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return l;
-  std::array<char, 4096> buf;
-  size_t n = 0;
-  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) l.output.append(buf.data(), n);
-  const int status = pclose(pipe);
-  l.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return l;
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 size_t CountOf(const std::string& text, const std::string& part) {
   size_t count = 0;
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
   return count;
 }
 
-class LaunchTest : public ::testing::Test {
+class LaunchTest : public LaunchFolderTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(NC_TEST_BINARY_DIR) /
-           ("launch-test-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "data");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  LaunchTest() : LaunchFolderTest("launch-test-") {}
 
   // The real content, but with `brokenScene` replaced by a damaged fixture file.
   std::string AssetsWithBroken(const std::string& brokenScene) {
@@ -103,8 +68,6 @@ class LaunchTest : public ::testing::Test {
     EXPECT_EQ(::mkfifo(made.c_str(), 0644), 0) << made;
     return (dir_ / "assets").string();
   }
-
-  fs::path dir_;
 };
 
 TEST_F(LaunchTest, BrokenGameSceneEndsTheAutoplayRunWithOneError) {
@@ -176,7 +139,7 @@ TEST_F(LaunchTest, AWindowKeepsToTheFpsCapAndDrawsAStillScreenOnce) {
 // A file-size limit makes every save fail as a full disk does: logged, kept in memory,
 // and the run goes on to its end instead of being killed at the first save.
 TEST_F(LaunchTest, AFileSizeLimitFailsSavesWithoutEndingTheGame) {
-  const Launch l = RunGame("--headless --frames 30 " + DataDir(), "ulimit -f 0; ");
+  const Launch l = RunGame("--headless --frames 30 " + DataDir(), {.shell = "ulimit -f 0; "});
   EXPECT_EQ(l.exitCode, 0) << l.output;
   EXPECT_THAT(l.output, HasSubstr("cannot save settings to " + (dir_ / "data").string()));
   EXPECT_THAT(l.output, HasSubstr("File too large"));
@@ -196,9 +159,9 @@ TEST_F(LaunchTest, AFifoInPlaceOfAnyFileItReadsIsNamedAndNeverWaitedOn) {
     SCOPED_TRACE(file);
     fs::remove_all(dir_ / "assets");
     const std::string assets = AssetsWithFifoAt(file);
-    const Launch l = RunGame("--headless --frames 90 " + shot + " --assets " + assets + " " +
-                                 DataDir(),
-                             "timeout -s KILL 60 env ");
+    const Launch l =
+        RunGame("--headless --frames 90 " + shot + " --assets " + assets + " " + DataDir(),
+                {.shell = "timeout -s KILL 60 env "});
     // The game's own exit codes are 0 to 2; the timeout's are 124 and up.
     EXPECT_TRUE(l.exitCode >= 0 && l.exitCode <= 2)
         << "exit " << l.exitCode << ": the launch waited on the FIFO until killed";
@@ -218,8 +181,8 @@ TEST_F(LaunchTest, AFifoInPlaceOfAnyFileItReadsIsNamedAndNeverWaitedOn) {
     ++rasters;
   }
   ASSERT_GT(rasters, 0);
-  const Launch l =
-      RunGame("--headless --frames 2 " + shot + " " + DataDir(), "timeout -s KILL 60 env ");
+  const Launch l = RunGame("--headless --frames 2 " + shot + " " + DataDir(),
+                           {.shell = "timeout -s KILL 60 env "});
   EXPECT_EQ(l.exitCode, 0) << l.output;
   EXPECT_THAT(l.output, HasSubstr("settings.json not used, it is unreadable: it is a FIFO"))
       << l.output;
@@ -249,7 +212,8 @@ TEST_F(LaunchTest, ASecondCopyOnAFolderInUseLeavesItAsItWas) {
     EXPECT_THAT(headless.output, HasSubstr(" best=5000 ")) << "it read the folder's progress";
 
     // No display to show the message box on: the error line says it.
-    const Launch window = RunGame("--frames 5 " + DataDir(), "env -u DISPLAY -u WAYLAND_DISPLAY ");
+    const Launch window =
+        RunGame("--frames 5 " + DataDir(), {.shell = "env -u DISPLAY -u WAYLAND_DISPLAY "});
     EXPECT_EQ(window.exitCode, 1) << window.output;
     EXPECT_THAT(window.output, HasSubstr(inUse + "; close it first"));
 

@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+
+#include "launch_support.h"
 
 namespace app {
 namespace {
@@ -21,26 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-struct Launch {
-  int exitCode = -1;
-  std::string output;
-};
-
-// stdout only unless `withErrors`.
-Launch RunGame(const std::string& args, bool withErrors = false) {
-  const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " NC_TEST_BINARY_DIR
-                              "/nanaclimb " +
-                              args + (withErrors ? " 2>&1" : " 2>/dev/null");
-  Launch l;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return l;
-  std::array<char, 4096> buf;
-  size_t n = 0;
-  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) l.output.append(buf.data(), n);
-  const int status = pclose(pipe);
-  l.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return l;
-}
+// The summary lines without the log's.
+const LaunchOptions kStdoutOnly{.withErrors = false, .shell = ""};
 
 // The summary lines of a launch ("run: seed=..."), without the log's closing line.
 std::string SummaryLines(const std::string& output) {
@@ -51,24 +35,15 @@ std::string SummaryLines(const std::string& output) {
   return lines;
 }
 
-class ReplayLaunchTest : public ::testing::Test {
+class ReplayLaunchTest : public LaunchFolderTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(NC_TEST_BINARY_DIR) /
-           ("replay-test-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(data());
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path data() const { return dir_ / "data"; }
+  ReplayLaunchTest() : LaunchFolderTest("replay-test-") {}
   // A settings file with `granny` bought and in use.
   void SelectGranny(const std::string& name, int id) {
     std::ofstream(data() / "settings.json")
         << "{\"version\": 1, \"values\": {\"ActivePlayerTypeId\": {\"int\": " << id
         << "}, \"OPENED_PLAYER_PREFIX" << name << "\": {\"int\": 1}}}\n";
   }
-  fs::path dir_;
 };
 
 struct ReplayCase {
@@ -83,8 +58,9 @@ class ReplayOfARun : public ReplayLaunchTest, public ::testing::WithParamInterfa
 TEST_P(ReplayOfARun, PrintsTheSummaryLinesOfTheRunItRecorded) {
   const ReplayCase& c = GetParam();
   SelectGranny(c.granny, c.grannyId);
-  const Launch run = RunGame(std::string("--headless --autoplay --no-shop --data-dir ") +
-                             data().string() + " " + c.args);
+  const Launch run = RunGame(
+      std::string("--headless --autoplay --no-shop --data-dir ") + data().string() + " " + c.args,
+      kStdoutOnly);
   ASSERT_EQ(run.exitCode, 0);
   const std::string lines = SummaryLines(run.output);
   ASSERT_THAT(lines, HasSubstr(std::string("player=") + c.granny));
@@ -94,7 +70,7 @@ TEST_P(ReplayOfARun, PrintsTheSummaryLinesOfTheRunItRecorded) {
   }
   const fs::path last = data() / "last-run.ncreplay";
   ASSERT_TRUE(fs::exists(last));
-  const Launch replay = RunGame("--headless --replay " + last.string());
+  const Launch replay = RunGame("--headless --replay " + last.string(), kStdoutOnly);
   EXPECT_EQ(replay.exitCode, 0);
   EXPECT_EQ(SummaryLines(replay.output), lines);
 }
@@ -113,9 +89,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReplayLaunchTest, TheBestRunIsKeptBesideTheLast) {
-  ASSERT_EQ(RunGame("--headless --autoplay --seed 3 --runs 3 --data-dir " + data().string()).exitCode, 0);
-  const Launch best = RunGame("--headless --replay " + (data() / "best-run.ncreplay").string());
-  const Launch last = RunGame("--headless --replay " + (data() / "last-run.ncreplay").string());
+  ASSERT_EQ(
+      RunGame("--headless --autoplay --seed 3 --runs 3 --data-dir " + data().string(), kStdoutOnly)
+          .exitCode,
+      0);
+  const Launch best =
+      RunGame("--headless --replay " + (data() / "best-run.ncreplay").string(), kStdoutOnly);
+  const Launch last =
+      RunGame("--headless --replay " + (data() / "last-run.ncreplay").string(), kStdoutOnly);
   ASSERT_EQ(best.exitCode, 0);
   ASSERT_EQ(last.exitCode, 0);
   // Both are the launch up to the end of a run: the last holds all three, the best the
@@ -127,13 +108,11 @@ TEST_F(ReplayLaunchTest, TheBestRunIsKeptBesideTheLast) {
 }
 
 TEST_F(ReplayLaunchTest, ADamagedOrForeignRecordIsRefusedNamingFileAndFault) {
-  ASSERT_EQ(RunGame("--headless --autoplay --seed 5 --data-dir " + data().string()).exitCode, 0);
+  ASSERT_EQ(
+      RunGame("--headless --autoplay --seed 5 --data-dir " + data().string(), kStdoutOnly).exitCode,
+      0);
   const fs::path good = data() / "last-run.ncreplay";
-  std::string bytes;
-  {
-    std::ifstream in(good, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-  }
+  const std::string bytes = ReadAll(good);
   ASSERT_GT(bytes.size(), 40u);
   std::string damaged = bytes;
   damaged[30] = static_cast<char>(damaged[30] ^ 0x10);
@@ -152,16 +131,16 @@ TEST_F(ReplayLaunchTest, ADamagedOrForeignRecordIsRefusedNamingFileAndFault) {
   for (const auto& c : cases) {
     const fs::path file = dir_ / c.file;
     std::ofstream(file, std::ios::binary) << c.contents;
-    const Launch l = RunGame("--headless --replay " + file.string(), true);
+    const Launch l = RunGame("--headless --replay " + file.string());
     EXPECT_EQ(l.exitCode, 2) << c.file;
     EXPECT_THAT(l.output, HasSubstr(file.string() + ": "));
     EXPECT_THAT(l.output, HasSubstr(c.fault));
     EXPECT_THAT(l.output, ::testing::Not(HasSubstr("run: seed="))) << c.file << " was played";
   }
-  const Launch absent = RunGame("--headless --replay " + (dir_ / "none.ncreplay").string(), true);
+  const Launch absent = RunGame("--headless --replay " + (dir_ / "none.ncreplay").string());
   EXPECT_EQ(absent.exitCode, 2);
   EXPECT_THAT(absent.output, HasSubstr("none.ncreplay: no such file"));
-  const Launch changed = RunGame("--headless --seed 4 --replay " + good.string(), true);
+  const Launch changed = RunGame("--headless --seed 4 --replay " + good.string());
   EXPECT_EQ(changed.exitCode, 2);
   EXPECT_THAT(changed.output, HasSubstr("it takes no --seed"));
 }

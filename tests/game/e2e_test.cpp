@@ -89,8 +89,9 @@ std::string ValueOf(const std::string& out, const std::string& key) {
 
 ChildRun RunInFreshProcess(uint32_t seed) {
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  // A child that hangs is ended after five minutes; timeout's exit code fails the run.
   const std::string command =
-      std::string(kChildSeedVariable) + "=" + std::to_string(seed) + " '" + self +
+      std::string(kChildSeedVariable) + "=" + std::to_string(seed) + " timeout -k 10 300 '" + self +
       "' --gtest_also_run_disabled_tests --gtest_filter=" + kChildTest + " 2>/dev/null";
   ChildRun r;
   FILE* pipe = popen(command.c_str(), "r");

@@ -68,19 +68,6 @@ class ShopTest : public RunFixture {
     return select ? "select" : "selected";
   }
 
-  // A tap on the middle of a UI object, through the engine's pointer input: pressed in
-  // one frame, released in the next.
-  void Tap(const std::string& path) {
-    platform::SceneObject* o = engine_->Find(path, false);
-    ASSERT_NE(o, nullptr) << path << " is not shown";
-    const auto* ui = o->GetComponent<platform::UiElement>();
-    ASSERT_NE(ui, nullptr) << path;
-    const platform::Vec2 at = ui->ViewRect().Center();
-    const uint64_t f = E().GetTime().frameCount;
-    E().Script().Pointer(f + 1, at, true);
-    E().Script().Pointer(f + 2, at, false);
-    E().RunFrames(2);
-  }
   // Lets a panel slide finish (0.3 s).
   void Settle() { E().RunFrames(30); }
 
@@ -270,15 +257,15 @@ TEST_F(ShopTest, TheArrowsWrapAroundAtBothEnds) {
   ASSERT_NE(s, nullptr);
   ASSERT_EQ(s->sliderItems.size(), 7u);
   ASSERT_EQ(s->activeIndex, 0);       // the nurse, first in the list
-  Tap(P(kCharacters, "PrevButton"));  // the panel is still out of view: the tap misses
+  TapAt(P(kCharacters, "PrevButton"));  // the panel is still out of view: the tap misses
   EXPECT_EQ(s->activeIndex, 0);
 
-  Tap("Canvas/GranniesButton");
+  TapAt("Canvas/GranniesButton");
   Settle();
-  Tap(P(kCharacters, "PrevButton"));
+  TapAt(P(kCharacters, "PrevButton"));
   EXPECT_EQ(s->activeIndex, 6);
   EXPECT_EQ(ShownName(kCharacters), "GrannySky");
-  Tap(P(kCharacters, "NextButton"));
+  TapAt(P(kCharacters, "NextButton"));
   EXPECT_EQ(s->activeIndex, 0);
   for (int i = 0; i < 7; ++i) s->ShowNext();
   EXPECT_EQ(s->activeIndex, 0);
@@ -296,27 +283,27 @@ TEST_F(ShopTest, PanelsSlideInAndBackOut) {
     return engine_->Find(path)->GetComponent<platform::UiElement>()->offset;
   };
   EXPECT_EQ(offsetOf("Canvas/CharactersPanel").x, -800.0f);
-  Tap("Canvas/GranniesButton");
+  TapAt("Canvas/GranniesButton");
   Settle();
   EXPECT_EQ(offsetOf("Canvas/CharactersPanel").x, 0.0f);
-  Tap(P(kCharacters, "CloseButton"));
+  TapAt(P(kCharacters, "CloseButton"));
   Settle();
   EXPECT_EQ(offsetOf("Canvas/CharactersPanel").x, -800.0f);
 
-  Tap("Canvas/LevelsButton");
+  TapAt("Canvas/LevelsButton");
   Settle();
   EXPECT_EQ(offsetOf("Canvas/ThemesPanel").x, 0.0f);
-  Tap("Canvas/QuitButton");  // covered by the open panel: nothing happens
+  TapAt("Canvas/QuitButton");  // covered by the open panel: nothing happens
   Settle();
   EXPECT_EQ(offsetOf("Canvas/QuitPanel").y, -1300.0f);
-  Tap(P(kThemes, "CloseButton"));
+  TapAt(P(kThemes, "CloseButton"));
   Settle();
 
-  Tap("Canvas/QuitButton");
+  TapAt("Canvas/QuitButton");
   Settle();
   EXPECT_EQ(offsetOf("Canvas/QuitPanel").y, 0.0f);
   platform::ClearQuitRequest();
-  Tap("Canvas/QuitPanel/Panel/QuitButton");
+  TapAt("Canvas/QuitPanel/Panel/QuitButton");
   EXPECT_TRUE(platform::QuitRequested());
   platform::ClearQuitRequest();
 }
@@ -343,12 +330,12 @@ TEST_F(ShopTest, EachPanelButtonFlipsItsOwnParameterAndASecondPressRestoresIt) {
 
 TEST_F(ShopTest, TheLowMoneyPanelLeadsToTheCoinPanelAndCloses) {
   OpenMenu();
-  Tap("Canvas/LevelsButton");
+  TapAt("Canvas/LevelsButton");
   Settle();
   ShowCard(kThemes, "Sky");
-  Tap(P(kThemes, "Controls/BuyButton"));
+  TapAt(P(kThemes, "Controls/BuyButton"));
   ASSERT_TRUE(ActiveAt("Canvas/LowMoneyPanel"));
-  Tap("Canvas/LowMoneyPanel/Panel/GetCoinsButton");
+  TapAt("Canvas/LowMoneyPanel/Panel/GetCoinsButton");
   Settle();
   EXPECT_FALSE(ActiveAt("Canvas/LowMoneyPanel"));
   EXPECT_EQ(engine_->Find("Canvas/CoinPanel")->GetComponent<platform::UiElement>()->offset.y, 0.0f);
@@ -360,18 +347,18 @@ TEST_F(ShopTest, TheLowMoneyPanelLeadsToTheCoinPanelAndCloses) {
 TEST_F(ShopTest, AGrannyBoughtWithTapsClimbsTheNextRunAndAfterARelaunch) {
   SetCoins(75);
   OpenMenu();
-  Tap("Canvas/GranniesButton");
+  TapAt("Canvas/GranniesButton");
   Settle();
   while (ShownName(kCharacters) != "Military") {
-    Tap(P(kCharacters, "NextButton"));
+    TapAt(P(kCharacters, "NextButton"));
     ASSERT_LT(E().GetTime().frameCount, 200u);
   }
-  Tap(P(kCharacters, "Controls/BuyButton"));
+  TapAt(P(kCharacters, "Controls/BuyButton"));
   EXPECT_EQ(State(kCharacters), "selected");
   EXPECT_EQ(Bank::GetCurrency(Currency::Silver), 15);
-  Tap(P(kCharacters, "CloseButton"));
+  TapAt(P(kCharacters, "CloseButton"));
   Settle();
-  Tap("Canvas/PlayButton");
+  TapAt("Canvas/PlayButton");
   E().Frame();
   ASSERT_EQ(E().SceneName(), "Game");
   E().Frame();

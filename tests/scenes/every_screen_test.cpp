@@ -21,65 +21,31 @@
 #include "platform/render/screen.h"
 #include "platform/store/memory_store.h"
 #include "scenes/register.h"
+#include "screen_support.h"
 
 namespace scenes {
 namespace {
 using namespace platform;
 
-struct Size {
-  int w, h;
-};
-constexpr Size kSizes[] = {{1080, 2400}, {720, 1600}, {1170, 2532},
-                           {1440, 3200}, {1536, 2048}, {960, 540}};
+constexpr ScreenSize kSizes[] = {{1080, 2400}, {720, 1600}, {1170, 2532},
+                                 {1440, 3200}, {1536, 2048}, {960, 540}};
 
-class EveryScreenTest : public ::testing::TestWithParam<Size> {
+class EveryScreenTest : public ScreenFixture<::testing::TestWithParam<ScreenSize>> {
  protected:
   void SetUp() override {
-    RegisterSceneComponents();
-    AdsService::SetCurrent(&ads_);
-    DisplayConfig dc;
-    dc.headless = std::getenv("NC_SCREENS_WINDOW") == nullptr;
-    dc.drawEveryFrame = false;
-    dc.width = GetParam().w;
-    dc.height = GetParam().h;
-    display_ = Display::Create(engine_, dc);
-    ASSERT_NE(display_, nullptr);
-    ASSERT_TRUE(display_->Resize(GetParam().w, GetParam().h));
-    dir_ = std::filesystem::path(NC_TEST_BINARY_DIR) / "screens" / "every" /
-           (std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h));
-    std::filesystem::create_directories(dir_);
+    OpenDisplay(std::filesystem::path("screens") / "every" /
+                    (std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h)),
+                /*windowAllowed=*/true, GetParam());
     PlayerControll::isResurrect = false;
     store_.SetInt("Silver", 180);
   }
-  void TearDown() override {
-    engine_.DestroyAllObjects();
-    display_.reset();
-    AdsService::SetCurrent(nullptr);
-    Screen::SetWindowSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
-  }
   void Shoot(const std::string& name) {
-    const auto path = dir_ / (name + ".png");
-    ASSERT_TRUE(display_->SaveScreenshot(path.string())) << name;
-    const Image img = display_->Capture();
+    const Image img = ScreenFixture::Shoot(name);
     EXPECT_EQ(img.width, GetParam().w) << name;
-    const Color first = img.At(0, 0);
-    int differing = 0, samples = 0;
-    for (int y = 0; y < img.height; y += 37)
-      for (int x = 0; x < img.width; x += 29, ++samples) {
-        const Color c = img.At(x, y);
-        differing += c.r != first.r || c.g != first.g || c.b != first.b;
-      }
-    EXPECT_GT(differing, samples / 10) << name << " looks blank";
   }
   void Open(const char* scene, int frames) {
     ASSERT_TRUE(engine_.LoadSceneNow(scene)) << scene;
     engine_.RunFrames(frames);
-  }
-  void Press(Key k) {
-    const uint64_t f = engine_.GetTime().frameCount;
-    engine_.Script().KeyDown(f + 1, k);
-    engine_.Script().KeyUp(f + 2, k);
-    engine_.RunFrames(3);
   }
   // The card of `panel`'s slider brought to `card`.
   void ShowCard(const char* panel, const char* card) {
@@ -91,13 +57,6 @@ class EveryScreenTest : public ::testing::TestWithParam<Size> {
       s->ShowNext();
     engine_.RunFrames(40);
   }
-
-  MemoryStore store_;
-  Store::ScopedCurrent useStore_{store_};
-  HouseAds ads_{AdsMode::Finish};
-  Engine engine_{EngineConfig{NC_TEST_ASSETS, 1.0f / 60.0f}};
-  std::unique_ptr<Display> display_;
-  std::filesystem::path dir_;
 };
 
 TEST_P(EveryScreenTest, EachScreenDraws) {
@@ -144,7 +103,7 @@ TEST_P(EveryScreenTest, EachScreenDraws) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, EveryScreenTest, ::testing::ValuesIn(kSizes),
-                         [](const ::testing::TestParamInfo<Size>& info) {
+                         [](const ::testing::TestParamInfo<ScreenSize>& info) {
                            return std::to_string(info.param.w) + "x" +
                                   std::to_string(info.param.h);
                          });

@@ -19,14 +19,13 @@
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
 #include "scenes/register.h"
+#include "screen_support.h"
 
 namespace scenes {
 namespace {
 using namespace platform;
 
-struct Shape {
-  int w, h;
-};
+using Shape = ScreenSize;
 constexpr Shape kShapes[] = {{540, 960},   {1080, 2400}, {720, 1600},
                              {720, 1680},  {1536, 2048}, {1280, 720}};
 
@@ -39,25 +38,9 @@ bool Inside(RectF inner, RectF outer, float slack = 0.5f) {
          inner.y + inner.h <= outer.y + outer.h + slack;
 }
 
-class ScreenShapesTest : public ::testing::Test {
+class ScreenShapesTest : public ScreenFixture<> {
  protected:
-  void SetUp() override {
-    RegisterSceneComponents();
-    AdsService::SetCurrent(&ads_);
-    DisplayConfig dc;
-    dc.headless = true;
-    dc.drawEveryFrame = false;
-    display_ = Display::Create(engine_, dc);
-    ASSERT_NE(display_, nullptr);
-    dir_ = std::filesystem::path(NC_TEST_BINARY_DIR) / "screens" / "shapes";
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override {
-    engine_.DestroyAllObjects();
-    display_.reset();
-    AdsService::SetCurrent(nullptr);
-    Screen::SetWindowSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
-  }
+  void SetUp() override { OpenDisplay(std::filesystem::path("screens") / "shapes", false); }
 
   void Open(const char* scene, Shape s) {
     ASSERT_TRUE(display_->Resize(s.w, s.h));
@@ -66,9 +49,6 @@ class ScreenShapesTest : public ::testing::Test {
   }
   std::string Name(const char* scene, Shape s) const {
     return std::string(scene) + "-" + std::to_string(s.w) + "x" + std::to_string(s.h);
-  }
-  void Shoot(const std::string& name) {
-    EXPECT_TRUE(display_->SaveScreenshot((dir_ / (name + ".png")).string()));
   }
   SceneObject& At(const char* path) {
     SceneObject* o = engine_.Find(path);
@@ -85,13 +65,6 @@ class ScreenShapesTest : public ::testing::Test {
     const UiFrame frame = FrameOf(o);
     return display_->Renderer().MeasureText(t->Text(), t->FittedStyle(display_->Renderer(), frame));
   }
-
-  MemoryStore store_;
-  Store::ScopedCurrent useStore_{store_};
-  HouseAds ads_{AdsMode::Finish};
-  Engine engine_{EngineConfig{NC_TEST_ASSETS, 1.0f / 60.0f}};
-  std::unique_ptr<Display> display_;
-  std::filesystem::path dir_;
 };
 
 TEST_F(ScreenShapesTest, PortraitScreensAreFilledAndLandscapeKeepsAPortraitArea) {
@@ -112,7 +85,7 @@ TEST_F(ScreenShapesTest, PortraitScreensAreFilledAndLandscapeKeepsAPortraitArea)
       const Color side = img.At(2, s.h / 2);
       EXPECT_GT(side.r + side.g + side.b, 1.5f);
     }
-    Shoot(Name("Game", s));
+    SavePicture(Name("Game", s));
   }
 }
 
@@ -151,7 +124,7 @@ TEST_F(ScreenShapesTest, LongNumbersFitTheirOpaquePillsInTheCorners) {
     // The throw button keeps to the bottom-right corner.
     const RectF shell = Rect("Ui/GameMenu/ThrowButton");
     EXPECT_NEAR(shell.y + shell.h, Screen::Height() - 28 * k, 1);
-    Shoot(Name("Hud", s));
+    SavePicture(Name("Hud", s));
   }
 }
 
@@ -186,7 +159,7 @@ TEST_F(ScreenShapesTest, TheHomeScreenTitleFitsItsRibbonAndNoControlCoversTheGra
                               "Canvas/CoinPanel"}) {
       EXPECT_FALSE(Overlap(Rect(panel), view)) << panel << " shows while closed";
     }
-    Shoot(Name("MainMenu", s));
+    SavePicture(Name("MainMenu", s));
   }
 }
 

@@ -23,60 +23,18 @@
 #include "platform/store/memory_store.h"
 #include "platform/ui/button.h"
 #include "scenes/register.h"
+#include "screen_support.h"
 
 namespace scenes {
 namespace {
 using namespace platform;
 
-class ScreensTest : public ::testing::Test {
+class ScreensTest : public ScreenFixture<> {
  protected:
   void SetUp() override {
-    RegisterSceneComponents();
-    AdsService::SetCurrent(&ads_);
-    DisplayConfig dc;
-    // Headless by default; NC_SCREENS_WINDOW=1 (under Xvfb) takes the pictures in a real
-    // window instead, to look at what a player's window shows.
-    dc.headless = std::getenv("NC_SCREENS_WINDOW") == nullptr;
-    dc.drawEveryFrame = false;
-    display_ = Display::Create(engine_, dc);
-    ASSERT_NE(display_, nullptr);
-    dir_ = std::filesystem::path(NC_TEST_BINARY_DIR) / "screens";
-    std::filesystem::create_directories(dir_);
+    OpenDisplay("screens", /*windowAllowed=*/true);
     PlayerControll::isResurrect = false;
   }
-  void TearDown() override {
-    engine_.DestroyAllObjects();
-    display_.reset();
-    AdsService::SetCurrent(nullptr);
-  }
-  // Saves what the view shows and checks that it is a real picture, not one flat colour.
-  void Shoot(const std::string& name) {
-    const auto path = dir_ / (name + ".png");
-    ASSERT_TRUE(display_->SaveScreenshot(path.string())) << name;
-    const Image img = display_->Capture();
-    ASSERT_GT(img.width, 0);
-    const Color first = img.At(0, 0);
-    int differing = 0, samples = 0;
-    for (int y = 0; y < img.height; y += 37)
-      for (int x = 0; x < img.width; x += 29, ++samples) {
-        const Color c = img.At(x, y);
-        differing += c.r != first.r || c.g != first.g || c.b != first.b;
-      }
-    EXPECT_GT(differing, samples / 10) << name << " looks blank";
-  }
-  void Press(Key k) {
-    const uint64_t f = engine_.GetTime().frameCount;
-    engine_.Script().KeyDown(f + 1, k);
-    engine_.Script().KeyUp(f + 2, k);
-    engine_.RunFrames(3);
-  }
-
-  MemoryStore store_;
-  Store::ScopedCurrent useStore_{store_};
-  HouseAds ads_{AdsMode::Finish};
-  Engine engine_{EngineConfig{NC_TEST_ASSETS, 1.0f / 60.0f}};
-  std::unique_ptr<Display> display_;
-  std::filesystem::path dir_;
 };
 
 TEST_F(ScreensTest, MenusLoadAndDraw) {
