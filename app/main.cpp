@@ -19,6 +19,7 @@
 #include "app/frame_pacer.h"
 #include "app/options.h"
 #include "app/startup_trace.h"
+#include "app/termination.h"
 #include "app/version.h"
 #include "app/window_loop.h"
 #include "core/constants.h"
@@ -164,9 +165,8 @@ std::string AssetsDir(const app::Options& o) {
   return NC_DEFAULT_ASSETS;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The launch; main's own part is the answer to the signals around it.
+int Run(int argc, char** argv) {
   // Under a file-size limit (ulimit -f) a write past it would end the process with SIGXFSZ,
   // at the first save; ignored, the write fails with EFBIG instead, which the settings store
   // handles as it does a full disk (values kept in memory, logged, retried).
@@ -469,6 +469,7 @@ int main(int argc, char** argv) {
       // again every frame. Its load already logged the reason.
       if (engine.FailedSceneLoads() > 0) return 1;
       if (reportRuns() && opt.autoplay) break;
+      if (app::TerminationSignal() != 0) platform::RequestQuit();
     }
   } else {
     app::FramePacer pacer({display->RefreshRate(), opt.fps.value_or(0), display->PresentsWithVsync()});
@@ -480,6 +481,7 @@ int main(int argc, char** argv) {
       audio.Update();
       sceneBroke = autopilot && engine.FailedSceneLoads() > 0;
       reportRuns();
+      if (app::TerminationSignal() != 0) platform::RequestQuit();
       return !sceneBroke;
     });
     if (player) {
@@ -542,4 +544,15 @@ int main(int argc, char** argv) {
                 wall, opt.seed ? std::to_string(*opt.seed).c_str() : "clock");
   Log::Info(summary);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // First, before SDL puts handlers of its own in their place.
+  app::InstallTerminationHandlers();
+  const int code = Run(argc, argv);
+  // Everything of the launch is gone by now; a launch asked to quit by a signal ends by it.
+  app::EndByTerminationSignal();
+  return code;
 }

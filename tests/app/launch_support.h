@@ -11,7 +11,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,20 +63,43 @@ inline Launch RunGame(const std::string& args, const LaunchOptions& options = {}
   return l;
 }
 
-// The game binary started with `args` (one argument each), stdout and stderr into one
-// pipe that the test reads when it asks; killed and reaped when the object goes.
+inline std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The game binary started with `args` (one argument each), its stderr, and its stdout
+// unless told otherwise, into one pipe that the test reads when it asks; killed and reaped
+// when the object goes.
 class GameProcess {
  public:
-  // `pipeBytes`, when given, shrinks the pipe (to a page at the least), so that a launch
-  // that writes more than that while nobody reads blocks in its write.
-  explicit GameProcess(const std::vector<std::string>& args,
-                       std::optional<int> pipeBytes = std::nullopt) {
+  enum class Stdout {
+    kRead,
+    // A pipe of its own, full before the launch starts and never read: the launch's first
+    // write to stdout (a run's summary line) blocks, as it would with a reader that stopped.
+    kFullPipe,
+  };
+  explicit GameProcess(const std::vector<std::string>& args, Stdout out = Stdout::kRead) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return;
-    if (pipeBytes) ::fcntl(fds[1], F_SETPIPE_SZ, *pipeBytes);
+    read_fd_ = fds[0];
+    int stdoutFd = fds[1];
+    if (out == Stdout::kFullPipe) {
+      int full[2];
+      if (::pipe2(full, O_CLOEXEC) != 0) return;
+      full_fd_ = full[0];
+      ::fcntl(full[1], F_SETFL, O_NONBLOCK);
+      const std::string block(4096, 'x');
+      for (size_t n = block.size(); n > 0; n /= 2)  // to the last byte
+        while (::write(full[1], block.data(), n) > 0) {
+        }
+      // The flag belongs to the pipe's end, which the launch shares: it must block.
+      ::fcntl(full[1], F_SETFL, 0);
+      stdoutFd = full[1];
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
     const std::string binary = NC_TEST_BINARY_DIR "/nanaclimb";
     std::vector<char*> argv{const_cast<char*>(binary.c_str())};
@@ -93,7 +115,7 @@ class GameProcess {
       pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
-    read_fd_ = fds[0];
+    if (stdoutFd != fds[1]) ::close(stdoutFd);
   }
   ~GameProcess() {
     if (pid_ > 0) {
@@ -101,6 +123,7 @@ class GameProcess {
       ::waitpid(pid_, nullptr, 0);
     }
     if (read_fd_ >= 0) ::close(read_fd_);
+    if (full_fd_ >= 0) ::close(full_fd_);
   }
   GameProcess(const GameProcess&) = delete;
   GameProcess& operator=(const GameProcess&) = delete;
@@ -118,10 +141,11 @@ class GameProcess {
       if (Clock::now() >= end || ReadSome(10) == Read::kClosed) return false;
     return true;
   }
-  // How many bytes wait in the pipe unread.
-  int Unread() const {
-    int n = 0;
-    return ::ioctl(read_fd_, FIONREAD, &n) == 0 ? n : 0;
+  // Whether the launch is asleep in a write to a pipe (the kernel's wait channel).
+  bool BlockedInPipeWrite() const {
+    if (pid_ <= 0) return false;
+    return ReadAll("/proc/" + std::to_string(pid_) + "/wchan").find("pipe_write") !=
+           std::string::npos;
   }
 
   // Waits at most `seconds` for the launch to end, reading its output meanwhile unless
@@ -160,13 +184,9 @@ class GameProcess {
 
   pid_t pid_ = -1;
   int read_fd_ = -1;
+  int full_fd_ = -1;  // the unread end of a Stdout::kFullPipe
   std::string output_;
 };
-
-inline std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // A folder of the running test's own below the build folder, with an empty "data" folder
 // in it, made anew before the test and removed after it.

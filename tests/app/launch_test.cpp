@@ -149,7 +149,7 @@ TEST_F(LaunchTest, AFileSizeLimitFailsSavesWithoutEndingTheGame) {
 
 // A FIFO in the place of any file the game reads (content, the settings file, a stored
 // raster) is refused and named; the launch goes on or ends, it never waits for a writer.
-// (A launch that waits is killed: SDL's SIGTERM handler would keep it waiting.)
+// (A launch that waits is killed, by SIGKILL so that nothing can keep it waiting.)
 TEST_F(LaunchTest, AFifoInPlaceOfAnyFileItReadsIsNamedAndNeverWaitedOn) {
   const char* content[] = {"scenes/MainMenu.json",      "templates/music/manager.json",
                            "config/ads.json",           "audio/click.json",
