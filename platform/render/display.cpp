@@ -511,6 +511,12 @@ void Display::HandleEvent(const SDL_Event& e) {
       if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) in.SetKey(Key::Escape, down);
       break;
     }
+    case SDL_DROPFILE:
+      if (e.drop.file) {
+        dropped_.emplace_back(e.drop.file);
+        SDL_free(e.drop.file);
+      }
+      break;
     case SDL_SENSORUPDATE: {
       if (!sensor_ || e.sensor.which != SDL_SensorGetInstanceID(static_cast<SDL_Sensor*>(sensor_)))
         break;
@@ -521,6 +527,12 @@ void Display::HandleEvent(const SDL_Event& e) {
     default:
       break;
   }
+}
+
+std::vector<std::string> Display::TakeDroppedFiles() {
+  std::vector<std::string> files;
+  files.swap(dropped_);
+  return files;
 }
 
 Vec3 Display::SensorToAcceleration(Vec3 a) {

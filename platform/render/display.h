@@ -166,6 +166,10 @@ class Display final : public FrameListener {
   // Handles one SDL event as the event pump would (tests feed events through it).
   void HandleEvent(const SDL_Event& event);
 
+  // The paths of the files dropped on the window since the last call, in the order they
+  // came. The pump only keeps them: what a file means is the taker's affair.
+  std::vector<std::string> TakeDroppedFiles();
+
   // An accelerometer reading from SDL (m/s^2, the push against gravity: +z when lying
   // face up) as the engine's acceleration (the direction of gravity in g).
   static Vec3 SensorToAcceleration(Vec3 metresPerSecondSquared);
@@ -193,6 +197,7 @@ class Display final : public FrameListener {
   std::unique_ptr<Renderer2D> renderer2d_;
   std::optional<Color> sideColor_;
   std::vector<void*> controllers_;  // SDL_GameController*
+  std::vector<std::string> dropped_;
   void* sensor_ = nullptr;          // SDL_Sensor*
   bool mustDraw_ = true;  // the window's content was lost or never drawn
   bool vsync_ = false;

@@ -70,6 +70,21 @@ TEST_F(DisplayTest, ClosingTheWindowRequestsQuit) {
   ClearQuitRequest();
 }
 
+TEST_F(DisplayTest, DroppedFilesAreKeptInOrderUntilTaken) {
+  for (const char* path : {"/tmp/a b.ncchallenge", "/home/\xc3\xa9/x"}) {
+    SDL_Event e{};
+    e.type = SDL_DROPFILE;
+    e.drop.file = SDL_strdup(path);  // the pump frees SDL's copy, as it must SDL's own
+    display->HandleEvent(e);
+  }
+  SDL_Event nothing{};
+  nothing.type = SDL_DROPFILE;  // a drop without a file (SDL's end of a drop) keeps nothing
+  display->HandleEvent(nothing);
+  EXPECT_EQ(display->TakeDroppedFiles(),
+            (std::vector<std::string>{"/tmp/a b.ncchallenge", "/home/\xc3\xa9/x"}));
+  EXPECT_TRUE(display->TakeDroppedFiles().empty());
+}
+
 class Watcher : public WindowObserver {
  public:
   void OnFocusLost() override { log += "lost "; }
