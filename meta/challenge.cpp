@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/game_types.h"
+#include "ghost/ghost_track.h"
 
 namespace Challenge {
 
@@ -167,6 +168,9 @@ std::optional<Record> Decode(std::string_view bytes, std::string* error) {
     return fail("the challenge's height is not a height (not finite, or below 0)");
   if (r.name.size() > kMaxNameBytes || !Printable(r.name))
     return fail("the challenge's name " + Quoted(r.name) + " is not a short line of plain text");
+  std::string ghostError;
+  if (!r.ghost.empty() && !DecodeGhostTrack(r.ghost, &ghostError))
+    return fail("the challenge's ghost cannot be read: " + ghostError);
   return r;
 }
 
@@ -207,8 +211,8 @@ std::optional<std::string> FromBase64Url(std::string_view text, std::string* err
   for (size_t i = 0; i < text.size(); ++i) {
     const int s = Sextet(text[i]);
     if (s < 0)
-      return fail("the challenge's text has " + Quoted(text.substr(i, 1)) + " at character " +
-                  std::to_string(i + 1) + ", which a challenge never holds");
+      return fail("not a challenge (it holds " + Quoted(text.substr(i, 1)) + " at character " +
+                  std::to_string(i + 1) + ", which a challenge's text never does)");
     bits = bits << 6 | static_cast<uint32_t>(s);
     count += 6;
     if (count >= 8) {

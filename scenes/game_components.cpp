@@ -12,6 +12,7 @@
 #include "level/moveing.h"
 #include "level/platform.h"
 #include "level/platform_maker.h"
+#include "meta/challenge_menu.h"
 #include "meta/daily_screen.h"
 #include "meta/game_scenes_manager.h"
 #include "meta/settings_page.h"
@@ -45,6 +46,7 @@ void RegisterGameComponents() {
   r.Register<DailyScreen>("DailyScreen");
   r.Register<ShopPlayerManager>("ShopPlayerManager");
   r.Register<ShopLvlManager>("ShopLvlManager");
+  r.Register<ChallengeMenu>("ChallengeMenu");
 
   using platform::RegisterUiOperation;
   RegisterUiOperation<GameUi>("GameUi.StratPause", &GameUi::StratPause);
@@ -54,6 +56,7 @@ void RegisterGameComponents() {
   RegisterUiOperation<GameUi>("GameUi.LoadGame", &GameUi::LoadGame);
   RegisterUiOperation<GameUi>("GameUi.ResurrectAfterAdvertising",
                               &GameUi::ResurrectAfterAdvertising);
+  RegisterUiOperation<ChallengeMenu>("ChallengeMenu.Send", &ChallengeMenu::Send);
   RegisterUiOperation<PlayerControll>("PlayerControll.ThrowBottle", &PlayerControll::ThrowBottle);
   RegisterUiOperation<GameScenesManager>("GameScenesManager.StartGame",
                                          &GameScenesManager::StartGame);

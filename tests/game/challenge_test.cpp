@@ -3,6 +3,8 @@
 
 #include "meta/challenge.h"
 
+#include "ghost/ghost_track.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -19,8 +21,10 @@ Challenge::Record Sample() {
   r.score = 123;
   r.height = 131.25f;
   r.name = "Ann";
-  // Every byte value, so that no value is special to the codec.
-  for (int i = 0; i < 600; ++i) r.ghost.push_back(static_cast<char>(i * 7));
+  GhostTrack ghost{"Halloween", 123, 131.25f, "GrannyHalloween", {}};
+  for (int i = 0; i < 300; ++i)
+    ghost.samples.push_back({i * 0.2f, 2.0f * std::sin(i * 0.3f), i * 0.45f});
+  r.ghost = EncodeGhostTrack(ghost);
   return r;
 }
 
@@ -46,7 +50,8 @@ TEST(ChallengeRecord, RoundTripsThroughBytesAndText) {
       Challenge::Record{0, "Hospital", 0, 0.0f, "", ""},
       Challenge::Record{std::numeric_limits<uint32_t>::max(), "GameMilitary",
                         std::numeric_limits<int32_t>::max(), 1e30f,
-                        std::string(Challenge::kMaxNameBytes, 'z'), std::string(1, '\0')},
+                        std::string(Challenge::kMaxNameBytes, 'z'),
+                        EncodeGhostTrack(GhostTrack{"GameMilitary", 1, 1.0f, "Military", {}})},
   };
   for (const Challenge::Record& r : records) {
     std::string error;
@@ -133,6 +138,8 @@ TEST(ChallengeRecord, RefusesWithTheFaultNamed) {
       {"a negative height", with([](auto& r) { r.height = -1; }), "not a height"},
       {"a name with a control byte", with([](auto& r) { r.name = "A\x1b[2J"; }), "'A\\x1b[2J'"},
       {"a name too long", with([](auto& r) { r.name = std::string(25, 'a'); }), "plain text"},
+      {"a ghost that is no track", with([](auto& r) { r.ghost = "NCGHOST junk"; }),
+       "ghost cannot be read"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -152,10 +159,10 @@ TEST(ChallengeRecord, RefusesTextThatIsNoChallenge) {
   } cases[] = {
       {"nothing", "  \n", "empty"},
       {"an address without one", "https://example.org/#challenge=", "empty"},
-      {"padding", text + "=", "'='"},
+      {"padding", text + "=", "not a challenge (it holds '='"},
       {"the other alphabet", otherAlphabet, "'+' at character 1"},
-      {"its last group lost", text.substr(0, text.size() - 4), "cut short"},
-      {"one character left over", text.substr(0, text.size() - 3), "cut short"},
+      {"its last groups lost", text.substr(0, text.size() - text.size() % 4 - 4), "cut short"},
+      {"one character left over", text.substr(0, text.size() - text.size() % 4 - 3), "cut short"},
       {"stray bits at its end", "Zh", "damaged at its end"},
       {"far too long", std::string(Challenge::kMaxTextBytes + 1, 'A'), "more than any challenge"},
   };

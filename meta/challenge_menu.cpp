@@ -1,0 +1,123 @@
+#include "meta/challenge_menu.h"
+
+#include <cstring>
+
+#include "core/player_controll.h"
+#include "core/radio.h"
+#include "core/score_manager.h"
+#include "meta/challenge_climb.h"
+#include "meta/climb_mode.h"
+#include "meta/shop_managers.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/share.h"
+
+void ChallengeMenu::DeclareFields(platform::FieldList<ChallengeMenu>& f) {
+  f.Add("offer", &ChallengeMenu::offer);
+  f.Add("offerText", &ChallengeMenu::offerText);
+  f.Add("offerSeconds", &ChallengeMenu::offerSeconds);
+  f.Add("sendButton", &ChallengeMenu::sendButton);
+  f.Add("bonusRow", &ChallengeMenu::bonusRow);
+  f.Add("verdict", &ChallengeMenu::verdict);
+  f.Add("verdictText", &ChallengeMenu::verdictText);
+  f.Add("congratulation", &ChallengeMenu::congratulation);
+  f.Add("noticeText", &ChallengeMenu::noticeText);
+  f.Add("trackSeconds", &ChallengeMenu::trackSeconds);
+  f.Add("shareTitle", &ChallengeMenu::shareTitle);
+}
+
+void ChallengeMenu::Start() {
+  tracking_ = ClimbMode::Current().FixedLayout();
+  trackStart_ = GetEngine().GetTime().time;
+  nextSample_ = 0;
+  track_ = GhostTrack{};
+  track_.theme = ClimbMode::Current().theme;
+  if (sendButton) sendButton->Object().SetActive(false);
+  if (verdict) verdict->SetActive(false);
+  if (noticeText) noticeText->Object().SetActive(false);
+  const Challenge::Record* c = Challenge::Climbing();
+  if (offer) offer->SetActive(c != nullptr);
+  if (!c) return;
+  const std::string line = Challenge::Offer(c->score, c->name);
+  if (offerText) offerText->SetText(line);
+  platform::Log::Info("challenge climb: " + line);
+  CallLater(&ChallengeMenu::HideOffer, offerSeconds);
+}
+
+void ChallengeMenu::HideOffer() {
+  if (offer) offer->SetActive(false);
+}
+
+void ChallengeMenu::OnEnable() {
+  if (subscribed_) return;
+  subscribed_ = true;
+  Radio::Radio::AddOnPlayerIsDead(this, &ChallengeMenu::OnPlayerIsDead);
+}
+
+void ChallengeMenu::OnDisable() {
+  if (!subscribed_) return;
+  subscribed_ = false;
+  Radio::Radio::RemoveOnPlayerIsDead(this, &ChallengeMenu::OnPlayerIsDead);
+}
+
+void ChallengeMenu::FixedUpdate() {
+  if (!tracking_ || PlayerControll::playerState == PlayerState::Dead) return;
+  const double t = GetEngine().GetTime().time - trackStart_;
+  if (t + 1e-6 < nextSample_) return;
+  const PlayerControll* player = GetEngine().FindComponent<PlayerControll>();
+  if (!player) return;
+  const platform::Vec3 at = player->Object().Position();
+  track_.samples.push_back({static_cast<float>(t), at.x, at.y});
+  nextSample_ += trackSeconds;
+}
+
+void ChallengeMenu::OnPlayerIsDead(PlayerControll& player) {
+  // Read at the death, as the death menu's score is.
+  score_ = ScoreManager::RunScore();
+  height_ = PlayerControll::maxScore;
+  deathPending_ = true;
+  if (tracking_) {
+    const platform::Vec3 at = player.Object().Position();
+    track_.samples.push_back(
+        {static_cast<float>(GetEngine().GetTime().time - trackStart_), at.x, at.y});
+    track_.score = score_;
+    track_.height = height_;
+    track_.granny = std::string(NameOf(ShopPlayerManager::GetActivePlayerTypeId()));
+  }
+}
+
+void ChallengeMenu::LateUpdate() {
+  if (!deathPending_) return;
+  // After the death menu was shown (in the death's own call), so its rows are in place.
+  deathPending_ = false;
+  HideOffer();
+  if (ClimbMode::Current().FixedLayout() && sendButton) {
+    if (bonusRow) bonusRow->SetActive(false);
+    sendButton->Object().SetActive(true);
+  }
+  if (const Challenge::Record* c = Challenge::Climbing()) {
+    if (congratulation) congratulation->SetActive(false);
+    if (verdict) verdict->SetActive(true);
+    const std::string line = Challenge::Verdict(score_, c->score, c->name);
+    if (verdictText) verdictText->SetText(line);
+    // The log quotes anything past ASCII as bytes: the dash is written as one it shows.
+    std::string logged = line;
+    if (const size_t dash = logged.find("\u2014"); dash != std::string::npos)
+      logged.replace(dash, std::strlen("\u2014"), "-");
+    platform::Log::Info("challenge ended: " + logged);
+  }
+}
+
+void ChallengeMenu::Send() {
+  std::optional<Challenge::Record> record =
+      Challenge::OfRun(score_, height_, EncodeGhostTrack(track_));
+  if (!record || !sendButton || !sendButton->Object().ActiveInHierarchy()) return;
+  std::string title = shareTitle;
+  if (const size_t at = title.find("{score}"); at != std::string::npos)
+    title.replace(at, 7, std::to_string(score_));
+  notice_ = platform::Sharing::Current().Share(Challenge::ToText(*record), title);
+  if (noticeText) {
+    noticeText->SetText(notice_);
+    noticeText->Object().SetActive(true);
+  }
+}

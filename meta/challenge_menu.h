@@ -1,0 +1,72 @@
+#pragma once
+// ChallengeMenu: the game scene's side of a challenge (meta/challenge_climb.h).
+//
+// - At the start of a challenge climb the offer ("Challenge from a friend: beat 123") is
+//   shown over the climb for `offerSeconds` of game time.
+// - On the death menu of a climb with a fixed layout (a daily or a challenge climb),
+//   "Challenge a friend" stands in the bonus start's row: a bonus start's draw can add to
+//   the score, which a friend's climb of the same layout could not match, and the panel
+//   has no room for a fifth row. Its tap hands the run's record to the platform's sharing
+//   (platform/share.h) and shows the line that comes back.
+// - On the death menu of a challenge climb the row of the congratulation says who got
+//   higher ("You climbed 150 — your friend 123: you win!"); a new best is still stored
+//   and shown in the run's account.
+// - In a climb with a fixed layout it keeps the run's path (the granny's position every
+//   `trackSeconds` of game time) as the challenge's ghost: reading, never changing, play.
+// An ordinary climb's interface is left exactly as it was.
+#include <cstdint>
+#include <string>
+
+#include "ghost/ghost_track.h"
+#include "platform/component.h"
+#include "platform/content.h"
+#include "platform/handle.h"
+#include "platform/ui/button.h"
+#include "platform/ui/ui_text.h"
+
+class PlayerControll;
+
+class ChallengeMenu : public platform::Component {
+ public:
+  platform::Handle<platform::SceneObject> offer;
+  platform::Handle<platform::UiText> offerText;
+  float offerSeconds = 5.0f;
+  platform::Handle<platform::Button> sendButton;
+  platform::Handle<platform::SceneObject> bonusRow;
+  platform::Handle<platform::SceneObject> verdict;
+  platform::Handle<platform::UiText> verdictText;
+  platform::Handle<platform::SceneObject> congratulation;
+  platform::Handle<platform::UiText> noticeText;
+  float trackSeconds = 0.2f;
+  // The line the challenge travels with ("{score}" is the run's score).
+  std::string shareTitle = "Beat my {score} in Nana Climb!";
+
+  static void DeclareFields(platform::FieldList<ChallengeMenu>& f);
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void FixedUpdate() override;
+  void LateUpdate() override;
+
+  void OnPlayerIsDead(PlayerControll& player);
+  // The send button's tap ("ChallengeMenu.Send"): shares the ended run's challenge; nothing
+  // before the death menu offers it.
+  void Send();
+  // The line shown after the last Send ("" before one).
+  const std::string& Notice() const { return notice_; }
+  // The run's path so far (empty samples in an ordinary climb).
+  const GhostTrack& Track() const { return track_; }
+
+ private:
+  void HideOffer();
+
+  bool subscribed_ = false;
+  bool deathPending_ = false;
+  int32_t score_ = 0;
+  float height_ = 0;
+  std::string notice_;
+  GhostTrack track_;
+  bool tracking_ = false;
+  double trackStart_ = 0;
+  double nextSample_ = 0;
+};
