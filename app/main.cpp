@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/challenge_file.h"
 #include "app/frame_pacer.h"
 #include "app/options.h"
 #include "app/startup_trace.h"
@@ -25,6 +26,7 @@
 #include "core/constants.h"
 #include "core/game_types.h"
 #include "ghost/ghost_folder_shelf.h"
+#include "meta/challenge_climb.h"
 #include "meta/daily_screen.h"
 #include "meta/game_scenes_manager.h"
 #include "platform/ads/ad_overlay.h"
@@ -48,6 +50,7 @@
 #include "platform/store/file_store.h"
 #include "platform/store/memory_store.h"
 #include "scenes/autopilot.h"
+#include "scenes/challenge_requests.h"
 #include "scenes/register.h"
 #include "scenes/run_monitor.h"
 #include "scenes/steering_mode.h"
@@ -117,6 +120,13 @@ class RunKeeper {
   // The run with this summary ended (or was cut short): the launch so far is the last run,
   // and the best one when its score beats the kept best.
   void Keep(const scenes::RunSummary& run) {
+    // A record holds no challenge, so the replay of a launch that opened one would climb
+    // another layout: such a launch keeps none rather than a record that cannot replay.
+    if (challengeOpened_) {
+      if (!toldChallenge_) Log::Info("a launch that climbs a challenge keeps no replay of its runs");
+      toldChallenge_ = true;
+      return;
+    }
     platform::ReplayRecord r = recorder_.Record();
     r.score = run.score;
     r.summary = scenes::FormatRunSummary(run);
@@ -134,6 +144,10 @@ class RunKeeper {
   std::filesystem::path folder_;
   platform::ReplayRecorder recorder_;
   std::optional<int32_t> bestScore_;
+  bool toldChallenge_ = false;
+
+ public:
+  bool challengeOpened_ = false;
 };
 
 std::filesystem::path DataDir(const app::Options& o) {
@@ -196,9 +210,37 @@ int Run(int argc, char** argv) {
     std::string error;
     replay = platform::ReadReplayFile(opt.replay, &error);
     if (!replay) {
-      std::fprintf(stderr, "nanaclimb: --replay %s\n", error.c_str());
+      // A friend's challenge is no replay, but it is what the player meant to play.
+      std::string challengeError;
+      if (const std::optional<Challenge::Record> c = app::ReadChallengeFile(opt.replay, &challengeError)) {
+        Log::Info(app::Printable(opt.replay) + " is a challenge, not a replay: a climb of seed " +
+                  std::to_string(c->seed) + " in " + c->theme + " to beat " +
+                  std::to_string(c->score) + "; climbing it as --challenge would");
+        if (!opt.theme.empty() || !opt.scene.empty()) {
+          std::fprintf(stderr, "nanaclimb: --replay %s is a challenge, which takes no --theme or --scene\n",
+                       app::Printable(opt.replay).c_str());
+          return 2;
+        }
+        opt.challenge = opt.replay;
+        opt.replay.clear();
+      } else {
+        std::fprintf(stderr, "nanaclimb: --replay %s\n", error.c_str());
+        return 2;
+      }
+    }
+  }
+  std::optional<Challenge::Record> challenge;
+  if (!opt.challenge.empty()) {
+    std::string error;
+    challenge = app::ReadChallengeFile(opt.challenge, &error);
+    if (!challenge) {
+      std::fprintf(stderr, "nanaclimb: --challenge %s\n", error.c_str());
       return 2;
     }
+    // Opened at the first frame (scenes::ChallengeRequests), as a dropped file is.
+    Challenge::Request(*challenge);
+  }
+  if (replay) {
     opt.seed = replay->seed;
     if (!replay->seed) platform::SeedPolicy::ReplayClockDraws(replay->clockDraws);
     opt.theme = replay->theme;
@@ -351,6 +393,12 @@ int Run(int argc, char** argv) {
   struct ShelfOff {
     ~ShelfOff() { GhostShelf::Install(nullptr); }
   } shelfOff;
+  // A challenge given or dropped is opened at a frame's input stage.
+  scenes::ChallengeRequests challengeRequests(engine);
+  // "Challenge a friend" writes a file in the data folder; a replay, or a copy that does
+  // not hold the folder, writes nothing there.
+  std::optional<app::FileSharing> fileSharing;
+  if (!replay && folderLock && !folderInUse) platform::Sharing::SetCurrent(&fileSharing.emplace(dataDir));
   // Declared last, so it runs first on every way out: the scene goes while the store,
   // sound and ads its components use still exist, then the globals are cleared.
   struct Teardown {
@@ -361,6 +409,7 @@ int Run(int argc, char** argv) {
       engine.RemoveFrameListener(ticker);
       platform::AdsService::SetCurrent(nullptr);
       platform::Haptics::SetCurrent(nullptr);
+      platform::Sharing::SetCurrent(nullptr);
       platform::SetCurrentAudioSystem(nullptr);
       platform::Store::SetCurrent(nullptr);
     }
@@ -435,6 +484,7 @@ int Run(int argc, char** argv) {
     header.limitRestarts = opt.headless || opt.runs.has_value();
     header.runs = opt.runs.value_or(1);
     keeper.emplace(engine, dataDir, std::move(header));
+    keeper->challengeOpened_ = challenge.has_value();
   }
   scenes::RunMonitor monitor(engine, opt.seed);
   // Prints each run's summary line as the run ends; true once the wanted runs are done.
@@ -478,6 +528,16 @@ int Run(int argc, char** argv) {
         replay ? std::optional<uint64_t>(replay->frames.size()) : opt.frames, opt.seconds};
     app::WindowLoop loop(engine, *display, pacer, bounds, [&] {
       traceFirstFrame();
+      // A challenge file dropped on the window: read here, opened at the next frame.
+      for (const std::string& path : display->TakeDroppedFiles()) {
+        std::string error;
+        if (std::optional<Challenge::Record> c = app::ReadChallengeFile(path, &error)) {
+          Challenge::Request(std::move(*c));
+          if (keeper) keeper->challengeOpened_ = true;
+        } else {
+          Log::Error("the file dropped is no challenge to climb: " + error);
+        }
+      }
       audio.Update();
       sceneBroke = autopilot && engine.FailedSceneLoads() > 0;
       reportRuns();

@@ -87,6 +87,7 @@ std::string UsageText() {
          "                 [--fps N]   (a window's frames a second at most, 10 to 1000;\n"
          "                              by default the display's refresh rate)\n"
          "       nanaclimb --replay FILE [--headless] [--screenshot FILE.png] [--log FILE]\n"
+         "       nanaclimb --challenge FILE.ncchallenge [--headless] [--autoplay] [--seed N] ...\n"
          "       nanaclimb --version | --help\n";
 }
 
@@ -108,7 +109,11 @@ std::string HelpText(const std::string& assetsDir) {
          "  --data-dir DIR   the folder of settings.json (the saves) instead of the player's\n"
          "  --verbose        the game's own diagnostic lines too\n"
          "  --replay FILE    plays a kept run again (last-run.ncreplay and best-run.ncreplay\n"
-         "                   in the data folder), with its own seed, settings and input\n";
+         "                   in the data folder), with its own seed, settings and input\n"
+         "  --challenge FILE climbs a friend's challenge (a .ncchallenge file, which the death\n"
+         "                   menu's \"Challenge a friend\" writes in the data folder): the same\n"
+         "                   layout, in its theme, with the friend's ghost; dropping the file\n"
+         "                   on the window does the same\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -243,6 +248,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       o.fps = n;
     } else if (a == "--replay") {
       if (!next(o.replay) || o.replay.empty()) return needValue("a replay file");
+    } else if (a == "--challenge") {
+      if (!next(o.challenge) || o.challenge.empty()) return needValue("a challenge file");
     } else if (a == "--summary-json") {
       if (!next(o.summaryJson) || o.summaryJson.empty()) return needValue("a file name");
     } else if (a == "--ads") {
@@ -283,6 +290,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     if (!clash.empty())
       return fail("--replay plays the record's own seed, settings, input and length; it takes no " +
                   clash);
+  }
+  if (!o.challenge.empty()) {
+    // A challenge is its own climb: its theme and the game scene.
+    if (!o.replay.empty()) return fail("give either --replay or --challenge, not both");
+    if (!o.theme.empty())
+      return fail("--challenge plays the challenge's own theme; it takes no --theme");
+    if (!o.scene.empty())
+      return fail("--challenge starts the challenge's climb; it takes no --scene");
   }
   if (o.runs && !o.autoplay) return fail("--runs needs --autoplay (only the autopilot restarts)");
   if (!rendererGivenAs.empty() && o.headless)

@@ -8,6 +8,7 @@
 //             [--theme NAME] [--daily] [--trace-startup] [--verbose]
 //             [--fps N]
 //   nanaclimb --replay FILE [--headless] [--screenshot FILE.png] [--log FILE] ...
+//   nanaclimb --challenge FILE [--headless] [--autoplay] [--seed N] ...
 //   nanaclimb --version | --help
 //
 // Numbers are decimal (no "0x", no sign where none is allowed, no spaces) and refused
@@ -45,6 +46,11 @@
 // Every launch that is not a replay keeps its runs in the data folder: last-run.ncreplay
 // (the launch up to the end of its last run) and best-run.ncreplay (the one of the best
 // score), unless another copy holds the folder.
+// --challenge FILE climbs a friend's challenge (meta/challenge.h; the death menu of a daily
+// or challenge climb writes one): its layout and theme, the friend's ghost, the verdict at
+// the end. A file that holds no whole challenge is refused (exit 2) with the fault; it takes
+// neither --replay, --theme nor --scene. --replay on a challenge file says what it is and
+// climbs it the same way.
 
 #include <cstdint>
 #include <optional>
@@ -78,6 +84,7 @@ struct Options {
   std::string logFile;
   std::string summaryJson;
   std::string replay;  // --replay: a record to play (platform/replay/replay_record.h)
+  std::string challenge;  // --challenge: a challenge file to climb (meta/challenge.h)
   std::optional<uint32_t> runs;
   std::string adsMode;  // empty: finish when headless, the real flow otherwise
   int width = 540;
