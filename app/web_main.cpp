@@ -11,7 +11,8 @@
 // The page passes the query of its address as arguments, for these options only (the page
 // drops any other): autoplay, seed, seconds, scene, theme, ads, no-shop, runs, verbose. For example
 // index.html?autoplay&seed=7&seconds=60 plays a seeded minute and then logs the frame
-// times. A browser tab cannot close itself: the home screen offers no Quit here, and a quit
+// times. A challenge travels in the fragment: index.html#challenge=<text> (meta/challenge.h)
+// opens that climb, at the start or when the fragment changes. A browser tab cannot close itself: the home screen offers no Quit here, and a quit
 // request from elsewhere is logged and the game goes on. The phone's manners are the
 // page's: vibration as the game's haptics, the screen kept awake during a run, the
 // system's reduced-motion preference, the canvas density chosen from the frame times.
@@ -29,6 +30,7 @@
 #include "core/game_types.h"
 #include "core/player_controll.h"
 #include "ghost/ghost_folder_shelf.h"
+#include "meta/challenge_climb.h"
 #include "meta/game_scenes_manager.h"
 #include "platform/ads/ad_overlay.h"
 #include "platform/ads/ads_ticker.h"
@@ -47,6 +49,7 @@
 #include "platform/store/synced_store.h"
 #include "platform/web/browser.h"
 #include "scenes/autopilot.h"
+#include "scenes/challenge_requests.h"
 #include "scenes/register.h"
 #include "scenes/run_monitor.h"
 #include "scenes/steering_mode.h"
@@ -106,6 +109,8 @@ struct WebGame {
   std::unique_ptr<platform::AdOverlay> adOverlay;
   std::unique_ptr<web::DeviceMotionInput> motion;
   std::unique_ptr<scenes::SteeringModeListener> steering;
+  std::unique_ptr<scenes::ChallengeRequests> challengeRequests;
+  web::LinkSharing sharing;
   std::unique_ptr<scenes::Autopilot> autopilot;
   std::unique_ptr<scenes::RunMonitor> monitor;
 
@@ -135,8 +140,24 @@ void ReportRuns(WebGame& g) {
   if (g.autopilot && g.opt.runs) g.autopilot->SetRestartAllowed(done.size() < *g.opt.runs);
 }
 
+// A challenge in the address's fragment (at the start, or a link opened in this tab): handed
+// to the game, which opens it at this frame's input stage. A link that holds no whole
+// challenge says so in the console and on screen, and the game goes on as it was.
+void TakeChallengeLink() {
+  const std::string link = web::TakeLink(Challenge::kMaxTextBytes + 64);
+  if (link.find(Challenge::kFragmentKey) == std::string::npos) return;
+  std::string error;
+  if (std::optional<Challenge::Record> r = Challenge::ReadText(link, &error)) {
+    Challenge::Request(std::move(*r));
+    return;
+  }
+  Log::Error("this challenge link cannot be opened: " + error + "; the game starts as usual");
+  web::PageNotice("This challenge link cannot be opened: " + error);
+}
+
 void Step(void* arg) {
   WebGame& g = *static_cast<WebGame*>(arg);
+  TakeChallengeLink();
   const double now = web::PageMilliseconds();
   const float dt = std::min(0.1f, static_cast<float>((now - g.lastMs) / 1000.0));
   g.intervals.push_back(now - g.lastMs);
@@ -264,6 +285,8 @@ int main(int argc, char** argv) {
   g.adOverlay = std::make_unique<platform::AdOverlay>(g.engine, g.ads);
   g.motion = std::make_unique<web::DeviceMotionInput>(g.engine);
   g.steering = std::make_unique<scenes::SteeringModeListener>(g.engine);
+  g.challengeRequests = std::make_unique<scenes::ChallengeRequests>(g.engine);
+  platform::Sharing::SetCurrent(&g.sharing);
 
   std::string scene = opt.scene.empty() ? kDefaultScene : opt.scene;
   if (const std::vector<std::string> names = app::SceneNames(kAssets);

@@ -77,6 +77,35 @@ bool ScreenKeptAwake() {
   return EM_ASM_INT({ return Module.ncAwake && Module.ncAwake() ? 1 : 0; }) != 0;
 }
 
+void PageNotice(const std::string& text) {
+  EM_ASM({
+    if (Module.ncNotice) Module.ncNotice(UTF8ToString($0));
+  }, text.c_str());
+}
+
+std::string TakeLink(size_t maxBytes) {
+  const int length = EM_ASM_INT({
+    var link = Module.ncTakeLink ? Module.ncTakeLink() : '';
+    if (link.length > $0) link = link.slice(0, $0 + 1);
+    Module.ncTakenLink = link;
+    return lengthBytesUTF8(link);
+  }, static_cast<int>(maxBytes));
+  if (length <= 0) return {};
+  std::string link(static_cast<size_t>(length), '\0');
+  EM_ASM({
+    stringToUTF8(Module.ncTakenLink, $0, $1);
+    Module.ncTakenLink = '';
+  }, link.data(), length + 1);
+  return link;
+}
+
+std::string LinkSharing::Share(const std::string& text, const std::string& title) {
+  EM_ASM({
+    if (Module.ncShareChallenge) Module.ncShareChallenge(UTF8ToString($0), UTF8ToString($1));
+  }, text.c_str(), title.c_str());
+  return "Your challenge link is on its way: send it to a friend";
+}
+
 bool PrefersReducedMotion() {
   return EM_ASM_INT({ return Module.ncReduceMotion && Module.ncReduceMotion() ? 1 : 0; }) != 0;
 }

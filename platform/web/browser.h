@@ -17,11 +17,13 @@
 //   shows why the game cannot start; the page also keeps the screen awake when asked, and
 //   chooses the canvas's density from the frame times it is handed.
 
+#include <cstddef>
 #include <string>
 
 #include "platform/engine.h"
 #include "platform/haptics.h"
 #include "platform/math.h"
+#include "platform/share.h"
 
 namespace platform::web {
 
@@ -47,6 +49,23 @@ void PageFrameTime(double milliseconds);
 void KeepScreenAwake(bool on);
 // Whether the browser holds the page's wake lock now.
 bool ScreenKeptAwake();
+
+// A short line over the game for a few seconds (the page's notice).
+void PageNotice(const std::string& text);
+
+// The address's fragment ("#challenge=...") as the page was opened with it, and again each
+// time it changes (a link opened in the open tab); "" once taken, until it changes again.
+// At most `maxBytes` of it are handed over (one more tells the taker it was longer).
+std::string TakeLink(size_t maxBytes);
+
+// Sharing a challenge by address (the page's ncShareChallenge): this page's address with
+// the challenge in its fragment, handed to the system's share sheet where the browser has
+// one, else copied to the clipboard, else put in the address bar to copy from; the page
+// tells the outcome in its notice line.
+class LinkSharing final : public Sharing {
+ public:
+  std::string Share(const std::string& text, const std::string& title) override;
+};
 
 // The browser's prefers-reduced-motion.
 bool PrefersReducedMotion();

@@ -21,7 +21,12 @@
 // - offline: the reloaded page starts and plays from the service worker's cache
 //   (screenshot); a second build served replaces the whole cache, the first one's gone;
 // - a page opened from a file says what to do (screenshot);
-// - the server sends compressed copies and the cache headers.
+// - the server sends compressed copies and the cache headers;
+// - a friend's challenge (a page of its own): a damaged link says so on screen and in the
+//   console and the game starts as usual; a challenge address opens its climb with the
+//   offer (screenshot), the autopilot plays it to its end and the death menu says who got
+//   higher (screenshot); "Challenge a friend" there copies an address holding the run's
+//   record, the sender's path included (screenshot).
 // Any error in the browser's console, or an uncaught exception, fails it (the start from a
 // file: any but its own message). Screenshots and the console's log are written to OUT.
 'use strict';
@@ -43,6 +48,9 @@ if (measure && process.env.NC_WEB_SCALE) PHONE.deviceScaleFactor = Number(proces
 const PLAY = { x: 206, y: 723 };
 // And the pause menu's Continue.
 const CONTINUE = { x: 206, y: 407 };
+// The friend's challenge the test opens: a layout seed and theme in which the autopilot
+// (its own seed) tends to fall within a minute, to keep the case short.
+const CHALLENGE = { seed: 901, theme: 'Hell', score: 40, autopilotSeed: 3 };
 
 // Keeps every console line; errors are the test's failures.
 function watch(page, log, errors) {
@@ -235,6 +243,123 @@ async function checkHeaders(base, version) {
     if (h['cache-control'] !== 'no-cache') problems.push(`/${name} cached as ${h['cache-control']}`);
   }
   if (problems.length) throw new Error(`the server's headers: ${problems.join('; ')}`);
+}
+
+// A challenge record's text form (meta/challenge.h), as the game writes one, without a
+// ghost: "NCCH", version 1, seed, theme, score, height, name, ghost, CRC-32; base64url.
+function challengeText(seed, theme, score, height) {
+  const parts = [Buffer.from('NCCH'), Buffer.from([1])];
+  const u32 = (v) => { const b = Buffer.alloc(4); b.writeUInt32LE(v >>> 0); return b; };
+  const f32 = (v) => { const b = Buffer.alloc(4); b.writeFloatLE(v); return b; };
+  parts.push(u32(seed), Buffer.from([theme.length]), Buffer.from(theme), u32(score), f32(height),
+             Buffer.from([0]), u32(0));
+  const body = Buffer.concat(parts);
+  return Buffer.concat([body, u32(crc32(body))]).toString('base64url');
+}
+
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const b of bytes) {
+    c ^= b;
+    for (let k = 0; k < 8; k++) c = (c & 1) ? (0xedb88320 ^ (c >>> 1)) : (c >>> 1);
+  }
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+// What a challenge address holds: its record's fields, or null when it holds none that is
+// whole (the checksum checked).
+function readChallenge(address) {
+  const m = /#challenge=([A-Za-z0-9_-]+)$/.exec(address);
+  if (!m) return null;
+  const b = Buffer.from(m[1], 'base64url');
+  if (b.length < 31 || b.toString('latin1', 0, 4) !== 'NCCH' || b[4] !== 1) return null;
+  if (crc32(b.subarray(0, b.length - 4)) !== b.readUInt32LE(b.length - 4)) return null;
+  let at = 5;
+  const seed = b.readUInt32LE(at); at += 4;
+  const theme = b.toString('latin1', at + 1, at + 1 + b[at]); at += 1 + b[at];
+  const score = b.readInt32LE(at); at += 8;
+  at += 1 + b[at];
+  const ghostBytes = b.readUInt32LE(at);
+  return { seed, theme, score, ghostBytes, length: m[1].length };
+}
+
+// Where the death menu's "Challenge a friend" is on the phone (CSS px): the bonus start's
+// row of the 460 x 800 panel centred in the view, the 540 x 960 layout scaled to fit.
+function challengeButton() {
+  const k = Math.min(PHONE.viewport.width / 540, PHONE.viewport.height / 960);
+  const top = PHONE.viewport.height / 2 - 400 * k;
+  return { x: PHONE.viewport.width / 2, y: top + (576 + 42) * k };
+}
+
+// A friend's challenge, on a phone of its own (nothing stored yet): a bad link, then a good
+// one played to its end and sent back.
+async function challenge(browser, base, log, errors) {
+  const context = await browser.newContext(PHONE);
+  // The clipboard kept by the page itself (headless Chromium has no clipboard to read), and
+  // no share sheet, as on a desktop browser: the link is copied.
+  await context.addInitScript(() => {
+    window.ncCopied = null;
+    Object.defineProperty(navigator, 'share', { configurable: true, value: undefined });
+    Object.defineProperty(navigator, 'clipboard', { configurable: true, value: {
+      writeText: (t) => { window.ncCopied = t; return Promise.resolve(); } } });
+  });
+  const page = await context.newPage();
+  const mine = [];
+  watch(page, log, mine);
+  const step = (what) => log.push(`--- ${what}`);
+  try {
+    step('challenge: a damaged link says so, and the game starts as usual');
+    const good = challengeText(CHALLENGE.seed, CHALLENGE.theme, CHALLENGE.score, CHALLENGE.score + 0.5);
+    const damaged = good.slice(0, 20) + (good[20] === 'A' ? 'B' : 'A') + good.slice(21);
+    const refused = waitForLine(page, /challenge link cannot be opened: the challenge is damaged/, 30000);
+    await page.goto(base + '#challenge=' + damaged);
+    await refused.catch(() => { throw new Error('a damaged challenge link was not refused in the console'); });
+    await waitForLine(page, /first frame drawn/, 30000);
+    const said = await page.evaluate(() => document.getElementById('notice').textContent);
+    if (!/cannot be opened/.test(said)) throw new Error(`a damaged challenge link says on screen: '${said}'`);
+    await page.screenshot({ path: path.join(out, 'challenge-bad-link.png') });
+    const refusals = mine.filter((e) => /challenge link cannot be opened/.test(e));
+    if (refusals.length !== 1) throw new Error(`the damaged link's refusal: ${JSON.stringify(mine)}`);
+    mine.length = 0;
+
+    step('challenge: its address opens the climb, played to its end');
+    const offered = waitForLine(page, new RegExp(`challenge climb: Challenge from a friend: beat ${CHALLENGE.score}$`), 30000);
+    const ended = waitForLine(page, /^challenge ended: /, 300000);
+    const summary = waitForLine(page, new RegExp(`^run: seed=${CHALLENGE.autopilotSeed} `), 300000);
+    await page.goto(`${base}?autoplay&seed=${CHALLENGE.autopilotSeed}&runs=1#challenge=${good}`);
+    await offered.catch(() => { throw new Error('the challenge address did not open its climb with its offer'); });
+    await page.waitForTimeout(1200);
+    await page.screenshot({ path: path.join(out, 'challenge-start.png') });
+    const verdict = (await ended.catch(() => { throw new Error('the challenge climb did not end within 5 minutes'); })).text();
+    const run = (await summary).text();
+    const score = Number((/ score=(\d+)/.exec(run) || [])[1]);
+    const want = score > CHALLENGE.score ? ': you win!' : score === CHALLENGE.score ? ' too: a tie!' : ': your friend wins.';
+    if (verdict !== `challenge ended: You climbed ${score} - your friend ${CHALLENGE.score}${want}`)
+      throw new Error(`the end of a challenge climb scored ${score} says '${verdict}'`);
+    if (!new RegExp(` theme=${CHALLENGE.theme} `).test(run)) throw new Error(`the challenge was not climbed in its theme: ${run}`);
+    log.push(verdict);
+    await page.waitForTimeout(800);
+    await page.screenshot({ path: path.join(out, 'challenge-end.png') });
+
+    step('challenge: "Challenge a friend" copies an address holding the run');
+    const at = challengeButton();
+    await page.touchscreen.tap(at.x, at.y);
+    await page.waitForFunction(() => window.ncCopied, null, { timeout: 10000 })
+      .catch(() => { throw new Error('"Challenge a friend" copied no address'); });
+    const copied = await page.evaluate(() => window.ncCopied);
+    const back = readChallenge(copied);
+    if (!copied.startsWith(base + '#challenge=') || !back || back.seed !== CHALLENGE.seed ||
+        back.theme !== CHALLENGE.theme || back.score !== score || !(back.ghostBytes > 0))
+      throw new Error(`the copied challenge address holds ${JSON.stringify(back)}: ${copied.slice(0, 120)}`);
+    await page.waitForFunction(() => /copied/.test(document.getElementById('notice').textContent), null, { timeout: 5000 })
+      .catch(() => { throw new Error('no line on screen says the challenge link was copied'); });
+    await page.waitForTimeout(400);
+    await page.screenshot({ path: path.join(out, 'challenge-offer.png') });
+    log.push(`challenge sent back: score ${back.score}, ghost ${back.ghostBytes} bytes, address fragment ${back.length} characters`);
+  } finally {
+    errors.push(...mine);
+    await context.close();
+  }
 }
 
 // Opened from a file, the page says what to do instead of loading for good.
@@ -522,6 +647,8 @@ async function test(served) {
     if ((await pageVersion(tabB)) !== second) throw new Error('after the second build, the page is still the first');
     log.push(`build ${first} replaced by ${second} in the cache`);
     await checkHeaders(base, second);
+
+    await challenge(browser, base, log, errors);
   } finally {
     const cpu = treeCpuSeconds();
     if (cpu !== null) log.push(`CPU of the test and the browser: ${cpu.toFixed(1)} s (user + system)`);
