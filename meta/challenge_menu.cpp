@@ -99,7 +99,10 @@ void ChallengeMenu::LateUpdate() {
     if (congratulation) congratulation->SetActive(false);
     if (verdict) verdict->SetActive(true);
     const std::string line = Challenge::Verdict(score_, c->score, c->name);
-    if (verdictText) verdictText->SetText(line);
+    // Who won on a line of its own: the row has room for two.
+    std::string shown = line;
+    if (const size_t colon = shown.rfind(": "); colon != std::string::npos) shown.replace(colon, 2, ":\n");
+    if (verdictText) verdictText->SetText(shown);
     // The log quotes anything past ASCII as bytes: the dash is written as one it shows.
     std::string logged = line;
     if (const size_t dash = logged.find("\u2014"); dash != std::string::npos)

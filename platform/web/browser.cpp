@@ -103,7 +103,7 @@ std::string LinkSharing::Share(const std::string& text, const std::string& title
   EM_ASM({
     if (Module.ncShareChallenge) Module.ncShareChallenge(UTF8ToString($0), UTF8ToString($1));
   }, text.c_str(), title.c_str());
-  return "Your challenge link is on its way: send it to a friend";
+  return "Your challenge link is ready to send";
 }
 
 bool PrefersReducedMotion() {

@@ -130,8 +130,9 @@ TEST_F(ChallengeClimbTest, ASentChallengeIsTheSameClimbForTheFriendWithTheSender
   PlayThenDie(2.0f, platform::Key::D);
   EXPECT_TRUE(Shown("Ui/DeadMenu/Panel/ChallengeResult"));
   EXPECT_FALSE(Shown("Ui/DeadMenu/Panel/Congratulation"));
-  EXPECT_EQ(TextAt("Ui/DeadMenu/Panel/ChallengeResult"),
-            Challenge::Verdict(ScoreManager::RunScore(), sent->score, ""));
+  std::string verdict = Challenge::Verdict(ScoreManager::RunScore(), sent->score, "");
+  verdict.replace(verdict.rfind(": "), 2, ":\n");
+  EXPECT_EQ(TextAt("Ui/DeadMenu/Panel/ChallengeResult"), verdict);
 }
 
 TEST_F(ChallengeClimbTest, AnOrdinaryClimbOffersNoChallengeAndSendsNothing) {
