@@ -5,9 +5,9 @@
 #include "core/player_controll.h"
 #include "core/radio.h"
 #include "core/score_manager.h"
+#include "ghost/ghost_runner.h"
 #include "meta/challenge_climb.h"
 #include "meta/climb_mode.h"
-#include "meta/shop_managers.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/share.h"
@@ -27,11 +27,6 @@ void ChallengeMenu::DeclareFields(platform::FieldList<ChallengeMenu>& f) {
 }
 
 void ChallengeMenu::Start() {
-  tracking_ = ClimbMode::Current().FixedLayout();
-  trackStart_ = GetEngine().GetTime().time;
-  nextSample_ = 0;
-  track_ = GhostTrack{};
-  track_.theme = ClimbMode::Current().theme;
   if (sendButton) sendButton->Object().SetActive(false);
   if (verdict) verdict->SetActive(false);
   if (noticeText) noticeText->Object().SetActive(false);
@@ -60,30 +55,11 @@ void ChallengeMenu::OnDisable() {
   Radio::Radio::RemoveOnPlayerIsDead(this, &ChallengeMenu::OnPlayerIsDead);
 }
 
-void ChallengeMenu::FixedUpdate() {
-  if (!tracking_ || PlayerControll::playerState == PlayerState::Dead) return;
-  const double t = GetEngine().GetTime().time - trackStart_;
-  if (t + 1e-6 < nextSample_) return;
-  const PlayerControll* player = GetEngine().FindComponent<PlayerControll>();
-  if (!player) return;
-  const platform::Vec3 at = player->Object().Position();
-  track_.samples.push_back({static_cast<float>(t), at.x, at.y});
-  nextSample_ += trackSeconds;
-}
-
-void ChallengeMenu::OnPlayerIsDead(PlayerControll& player) {
+void ChallengeMenu::OnPlayerIsDead(PlayerControll&) {
   // Read at the death, as the death menu's score is.
   score_ = ScoreManager::RunScore();
   height_ = PlayerControll::maxScore;
   deathPending_ = true;
-  if (tracking_) {
-    const platform::Vec3 at = player.Object().Position();
-    track_.samples.push_back(
-        {static_cast<float>(GetEngine().GetTime().time - trackStart_), at.x, at.y});
-    track_.score = score_;
-    track_.height = height_;
-    track_.granny = std::string(NameOf(ShopPlayerManager::GetActivePlayerTypeId()));
-  }
 }
 
 void ChallengeMenu::LateUpdate() {
@@ -113,7 +89,8 @@ void ChallengeMenu::LateUpdate() {
 
 void ChallengeMenu::Send() {
   std::optional<Challenge::Record> record =
-      Challenge::OfRun(score_, height_, EncodeGhostTrack(track_));
+      Challenge::OfRun(score_, height_,
+                       EncodeGhostTrack(Thinned(GhostRunner::Recorder().Track(), trackSeconds)));
   if (!record || !sendButton || !sendButton->Object().ActiveInHierarchy()) return;
   std::string title = shareTitle;
   if (const size_t at = title.find("{score}"); at != std::string::npos)
@@ -123,4 +100,15 @@ void ChallengeMenu::Send() {
     noticeText->SetText(notice_);
     noticeText->Object().SetActive(true);
   }
+}
+
+GhostTrack ChallengeMenu::Thinned(const GhostTrack& track, float seconds) {
+  GhostTrack out = track;
+  out.samples.clear();
+  for (size_t i = 0; i < track.samples.size(); ++i) {
+    const bool last = i + 1 == track.samples.size();
+    if (out.samples.empty() || last || track.samples[i].t - out.samples.back().t >= seconds - 1e-4f)
+      out.samples.push_back(track.samples[i]);
+  }
+  return out;
 }

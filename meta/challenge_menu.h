@@ -11,8 +11,9 @@
 // - On the death menu of a challenge climb the row of the congratulation says who got
 //   higher ("You climbed 150 — your friend 123: you win!"); a new best is still stored
 //   and shown in the run's account.
-// - In a climb with a fixed layout it keeps the run's path (the granny's position every
-//   `trackSeconds` of game time) as the challenge's ghost: reading, never changing, play.
+// - The challenge's ghost is the run's path as the ghost's recorder kept it
+//   (GhostRunner::Recorder), a sample every `trackSeconds` of it at most, so that a
+//   three-minute run's link stays a few KB.
 // An ordinary climb's interface is left exactly as it was.
 #include <cstdint>
 #include <string>
@@ -45,7 +46,6 @@ class ChallengeMenu : public platform::Component {
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
-  void FixedUpdate() override;
   void LateUpdate() override;
 
   void OnPlayerIsDead(PlayerControll& player);
@@ -54,8 +54,8 @@ class ChallengeMenu : public platform::Component {
   void Send();
   // The line shown after the last Send ("" before one).
   const std::string& Notice() const { return notice_; }
-  // The run's path so far (empty samples in an ordinary climb).
-  const GhostTrack& Track() const { return track_; }
+  // `track` with a sample every `seconds` at most, its first and last kept.
+  static GhostTrack Thinned(const GhostTrack& track, float seconds);
 
  private:
   void HideOffer();
@@ -65,8 +65,4 @@ class ChallengeMenu : public platform::Component {
   int32_t score_ = 0;
   float height_ = 0;
   std::string notice_;
-  GhostTrack track_;
-  bool tracking_ = false;
-  double trackStart_ = 0;
-  double nextSample_ = 0;
 };
