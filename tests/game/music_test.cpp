@@ -16,6 +16,7 @@
 #include "feedback/feedback_layer.h"
 #include "feedback/run_stats_text.h"
 #include "ghost/ghost_runner.h"
+#include "meta/challenge_menu.h"
 #include "meta/music_bg_manager.h"
 #include "meta/shop_managers.h"
 #include "meta/sound_effects.h"
@@ -99,10 +100,12 @@ TEST_P(MusicTest, TheFirstManagerIsKeptAcrossLoadsAndLaterCopiesRemoveThemselves
     ASSERT_EQ(managers.size(), 1u) << scene;
     EXPECT_EQ(managers[0], first) << scene;
     // One subscription: a copy that removed itself left nothing on the bus. The game
-    // scene's feedback layer, death menu account and ghost listen to the death as well.
+    // scene's feedback layer, death menu account, ghost and challenge menu listen to the
+    // death as well.
     const size_t feedbackListeners = (E().FindComponent<FeedbackLayer>() ? 1u : 0u) +
                                      (E().FindComponent<RunStatsText>() ? 1u : 0u) +
-                                     (E().FindComponent<GhostRunner>() ? 1u : 0u);
+                                     (E().FindComponent<GhostRunner>() ? 1u : 0u) +
+                                     (E().FindComponent<ChallengeMenu>() ? 1u : 0u);
     EXPECT_EQ(Radio::Radio::DeathListenerCount(), 1u + feedbackListeners) << scene;
     EXPECT_EQ(Radio::Radio::OnNeedPlayJumpSound.Count(), 1u) << scene;
   }
