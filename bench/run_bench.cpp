@@ -13,6 +13,9 @@
 //                       (reading and building the file, removing the old scene)
 //   load_to_play_ms_median  the same frame and the next, where the new scene starts
 //   run_game_s          (full run) game seconds from the home screen to the death
+//   link_chars_*        (challenge link) the length of the address fragment that sends
+//                       each of 50 seeded challenge climbs (up to 180 s each, ended by
+//                       death or the bound): median and largest, and per minute climbed
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +27,13 @@
 #include <string>
 #include <vector>
 
+#include "core/player_controll.h"
+#include "core/score_manager.h"
+#include "ghost/ghost_runner.h"
+#include "meta/challenge.h"
+#include "meta/challenge_climb.h"
+#include "meta/challenge_menu.h"
+#include "meta/climb_mode.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -220,6 +230,53 @@ void BM_FullRunFromHomeToDeath(benchmark::State& state) {
 
 BENCHMARK(BM_FullRunFromHomeToDeath)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Not a timing: the size of what "Challenge a friend" sends. 50 seeded challenge climbs
+// (layout seeds 1001.., every theme in turn) are played by the autopilot until the death
+// or 180 s, and each run's link is made as the death menu makes it (the ghost's recorder's
+// path, thinned as the game scene thins it).
+void BM_ChallengeLinkSize(benchmark::State& state) {
+  platform::Log::SetQuiet(true);
+  scenes::RegisterSceneComponents();
+  static constexpr const char* kThemes[] = {"Game", "GameMilitary", "Heaven", "Hell",
+                                            "Halloween", "Hospital", "Sky"};
+  std::vector<double> chars, perMinute, fullRuns;
+  for (auto _ : state) {
+    for (uint32_t s = 1; s <= 50; ++s) {
+      platform::SeedPolicy::Fix(s);
+      platform::MemoryStore store;
+      platform::Store::ScopedCurrent scoped(store);
+      platform::Engine engine(platform::EngineConfig{NC_DEFAULT_ASSETS, 1.0f / 60.0f});
+      engine.LoadSceneNow("MainMenu");
+      std::string error;
+      Challenge::Open({1000 + s, kThemes[s % 7], 0, 0.0f, "", ""}, engine, &error);
+      scenes::Autopilot pilot(engine);
+      pilot.SetRestartAllowed(false);
+      scenes::RunMonitor monitor(engine);
+      for (int f = 0; f < 180 * 60 + 2 && monitor.Finished().empty(); ++f) engine.Frame();
+      const scenes::RunSummary run = monitor.Current();
+      const std::optional<Challenge::Record> r = Challenge::OfRun(
+          run.score, static_cast<float>(run.height),
+          EncodeGhostTrack(ChallengeMenu::Thinned(GhostRunner::Recorder().Track(), 0.2f)));
+      if (!r) continue;
+      const double n = static_cast<double>(Challenge::ToText(*r).size());
+      chars.push_back(n);
+      if (run.seconds > 1) perMinute.push_back(n * 60.0 / run.seconds);
+      if (run.seconds >= 179) fullRuns.push_back(n);
+    }
+    ClimbMode::Current() = ClimbMode{};
+  }
+  platform::SeedPolicy::Release();
+  state.counters["link_chars_median"] = Median(chars);
+  state.counters["link_chars_max"] = chars.empty() ? 0 : *std::max_element(chars.begin(), chars.end());
+  state.counters["link_chars_per_min_median"] = Median(perMinute);
+  state.counters["runs_of_180s"] = static_cast<double>(fullRuns.size());
+  state.counters["link_chars_180s_max"] =
+      fullRuns.empty() ? 0 : *std::max_element(fullRuns.begin(), fullRuns.end());
+}
+
+BENCHMARK(BM_ChallengeLinkSize)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
+
