@@ -76,7 +76,7 @@ TEST_F(ChallengeLaunchTest, AnAutoplayedChallengeClimbsItsLayoutAndEndsAsAnyRun)
   const std::regex summary(
       "run: seed=3 seconds=[0-9.]+ frames=[0-9]+ height=[0-9.]+ score=([0-9]+) best=[0-9]+ "
       "coins=[0-9]+ balance=[0-9]+ platforms=[0-9]+ boosters=[0-9]+ shots=[0-9]+ hits=[0-9]+ "
-      "player=GrannyNurse theme=Hell end=death cause=(fell|obstacle)\n");
+      "player=GrannyNurse theme=Hell end=death cause=(fell|obstacle) climb=challenge\n");
   std::smatch v, s;
   ASSERT_TRUE(std::regex_search(l.output, v, verdict)) << l.output;
   ASSERT_TRUE(std::regex_search(l.output, s, summary)) << l.output;
