@@ -120,13 +120,6 @@ class RunKeeper {
   // The run with this summary ended (or was cut short): the launch so far is the last run,
   // and the best one when its score beats the kept best.
   void Keep(const scenes::RunSummary& run) {
-    // A record holds no challenge, so the replay of a launch that opened one would climb
-    // another layout: such a launch keeps none rather than a record that cannot replay.
-    if (challengeOpened_) {
-      if (!toldChallenge_) Log::Info("a launch that climbs a challenge keeps no replay of its runs");
-      toldChallenge_ = true;
-      return;
-    }
     platform::ReplayRecord r = recorder_.Record();
     r.score = run.score;
     r.summary = scenes::FormatRunSummary(run);
@@ -144,10 +137,10 @@ class RunKeeper {
   std::filesystem::path folder_;
   platform::ReplayRecorder recorder_;
   std::optional<int32_t> bestScore_;
-  bool toldChallenge_ = false;
 
  public:
-  bool challengeOpened_ = false;
+  // A challenge handed to the game now: kept in the record, so its replay opens it too.
+  void NoteOpened(const Challenge::Record& c) { recorder_.NoteOpened(Challenge::ToText(c)); }
 };
 
 std::filesystem::path DataDir(const app::Options& o) {
@@ -484,7 +477,7 @@ int Run(int argc, char** argv) {
     header.limitRestarts = opt.headless || opt.runs.has_value();
     header.runs = opt.runs.value_or(1);
     keeper.emplace(engine, dataDir, std::move(header));
-    keeper->challengeOpened_ = challenge.has_value();
+    if (challenge) keeper->NoteOpened(*challenge);
   }
   scenes::RunMonitor monitor(engine, opt.seed);
   // Prints each run's summary line as the run ends; true once the wanted runs are done.
@@ -503,6 +496,22 @@ int Run(int argc, char** argv) {
     return done.size() >= wantedRuns;
   };
 
+  // A replay hands the game the challenges its launch opened, each before the frame it
+  // opened in, as the launch did.
+  size_t nextOpened = 0;
+  auto replayOpenings = [&]() {
+    for (; replay && nextOpened < replay->opened.size() &&
+           replay->opened[nextOpened].frame <= player->FramesPlayed();
+         ++nextOpened) {
+      std::string error;
+      if (std::optional<Challenge::Record> c = Challenge::ReadText(replay->opened[nextOpened].text, &error))
+        Challenge::Request(std::move(*c));
+      else
+        Log::Error("the replay's challenge cannot be read: " + error);
+    }
+  };
+  replayOpenings();
+
   const auto start = std::chrono::steady_clock::now();
   if (opt.headless) {
     const double seconds = opt.seconds    ? *opt.seconds
@@ -520,6 +529,7 @@ int Run(int argc, char** argv) {
       if (engine.FailedSceneLoads() > 0) return 1;
       if (reportRuns() && opt.autoplay) break;
       if (app::TerminationSignal() != 0) platform::RequestQuit();
+      replayOpenings();
     }
   } else {
     app::FramePacer pacer({display->RefreshRate(), opt.fps.value_or(0), display->PresentsWithVsync()});
@@ -532,12 +542,13 @@ int Run(int argc, char** argv) {
       for (const std::string& path : display->TakeDroppedFiles()) {
         std::string error;
         if (std::optional<Challenge::Record> c = app::ReadChallengeFile(path, &error)) {
+          if (keeper) keeper->NoteOpened(*c);
           Challenge::Request(std::move(*c));
-          if (keeper) keeper->challengeOpened_ = true;
         } else {
           Log::Error("the file dropped is no challenge to climb: " + error);
         }
       }
+      replayOpenings();
       audio.Update();
       sceneBroke = autopilot && engine.FailedSceneLoads() > 0;
       reportRuns();

@@ -18,6 +18,10 @@ void ReplayRecorder::OnInput(Engine& engine) {
   record_.frames.push_back(engine.GetInput().Capture());
 }
 
+void ReplayRecorder::NoteOpened(std::string text) {
+  record_.opened.push_back({record_.frames.size(), std::move(text)});
+}
+
 const ReplayRecord& ReplayRecorder::Record() {
   record_.clockDraws = SeedPolicy::ClockDraws();
   return record_;

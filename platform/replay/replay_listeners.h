@@ -23,6 +23,8 @@ class ReplayRecorder final : public FrameListener {
   ReplayRecorder& operator=(const ReplayRecorder&) = delete;
 
   void OnInput(Engine& engine) override;
+  // A challenge handed to the game now (its text form), before the next frame.
+  void NoteOpened(std::string text);
   // The record so far, its clock seeds brought up to date.
   const ReplayRecord& Record();
 

@@ -206,10 +206,16 @@ std::string Payload(const ReplayRecord& r) {
                                 (g.claimed ? 4 : 0)));
     }
   }
+  w.Var(r.opened.size());
+  for (const ReplayRecord::Opened& o : r.opened) {
+    w.Var(o.frame);
+    w.Text(o.text);
+  }
   return std::move(w.Bytes());
 }
 
-std::optional<ReplayRecord> ParsePayload(const std::string& bytes, std::string* error) {
+std::optional<ReplayRecord> ParsePayload(const std::string& bytes, uint32_t version,
+                                         std::string* error) {
   Reader rd(bytes);
   ReplayRecord r;
   const uint8_t seeded = rd.U8();
@@ -311,6 +317,19 @@ std::optional<ReplayRecord> ParsePayload(const std::string& bytes, std::string* 
       f[i].fingers.push_back(g);
     }
   }
+  if (version >= 2 && rd.Ok()) {
+    const uint64_t opened = rd.Var();
+    if (opened > bytes.size()) rd.Fail("the count of challenges is beyond the record");
+    for (uint64_t i = 0; i < opened && rd.Ok(); ++i) {
+      ReplayRecord::Opened o;
+      o.frame = rd.Var();
+      o.text = rd.Text();
+      if (rd.Ok() && (o.frame > n || (!r.opened.empty() && o.frame < r.opened.back().frame)))
+        rd.Fail("a challenge is opened at frame " + std::to_string(o.frame) +
+                ", out of the record's order or frames");
+      r.opened.push_back(std::move(o));
+    }
+  }
   if (rd.Ok() && !rd.AtEnd()) rd.Fail("bytes follow its last column");
   if (unknownFlags) rd.Fail("a frame holds pointer flags this version does not know");
   constexpr uint32_t kKeyMask = (1u << static_cast<unsigned>(Key::Count)) - 1;
@@ -382,9 +401,10 @@ std::optional<ReplayRecord> DecodeReplay(const std::string& bytes, std::string* 
     return std::nullopt;
   }
   const uint32_t version = GetU32(bytes, 8);
-  if (version != ReplayRecord::kVersion) {
-    *error = "a record of format version " + std::to_string(version) +
-             "; this game plays version " + std::to_string(ReplayRecord::kVersion) + " only";
+  if (version < ReplayRecord::kFirstVersion || version > ReplayRecord::kVersion) {
+    *error = "a record of format version " + std::to_string(version) + "; this game plays versions " +
+             std::to_string(ReplayRecord::kFirstVersion) + " to " +
+             std::to_string(ReplayRecord::kVersion);
     return std::nullopt;
   }
   const uint32_t size = GetU32(bytes, 12);
@@ -407,7 +427,7 @@ std::optional<ReplayRecord> DecodeReplay(const std::string& bytes, std::string* 
     return std::nullopt;
   }
   std::string fault;
-  std::optional<ReplayRecord> r = ParsePayload(payload, &fault);
+  std::optional<ReplayRecord> r = ParsePayload(payload, version, &fault);
   if (!r) *error = "damaged: " + fault;
   return r;
 }

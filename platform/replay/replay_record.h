@@ -6,10 +6,13 @@
 // launch seeded from the clock, every seed drawn with its salt; the start scene, the
 // --theme of the launch, the ads mode, the view's size; and every stored setting (the
 // granny and theme in use, the sensitivity, the coins and the best score among them).
-// Whether the autopilot played, and how. Per frame: its duration (bit for bit) and the input the game read (platform::InputFrame:
+// Whether the autopilot played, and how. The challenges the launch opened (a --challenge
+// file, one dropped on the window), each with the frame before which it was handed over.
+// Per frame: its duration (bit for bit) and the input the game read (platform::InputFrame:
 // keys, pointer and touch, sensor tilt, pad).
 //
-// The file (extension .ncreplay): "NCREPLAY", a 32-bit format version, the length of the
+// The file (extension .ncreplay): "NCREPLAY", a 32-bit format version (2; a record of
+// version 1, which had no challenges, is read as one that opened none), the length of the
 // payload unpacked, a CRC-32 of the packed payload, then the payload packed with zlib. The
 // payload keeps each per-frame field as a column of runs (a count and the value), so the
 // unchanged frames of a run cost almost nothing. Reading checks everything (the name, the
@@ -29,7 +32,9 @@
 namespace platform {
 
 struct ReplayRecord {
-  static constexpr uint32_t kVersion = 1;
+  static constexpr uint32_t kVersion = 2;
+  // The oldest version read.
+  static constexpr uint32_t kFirstVersion = 1;
   static constexpr const char* kExtension = ".ncreplay";
 
   std::optional<uint32_t> seed;                  // --seed; none: the clock's draws below
@@ -48,6 +53,14 @@ struct ReplayRecord {
   // The run the record was kept for (the launch's last): its score and summary line.
   int32_t score = 0;
   std::string summary;
+  // A challenge opened: its text form (meta/challenge.h; opaque here), handed to the game
+  // after `frame` frames had run, so that it opens in the frame after them.
+  struct Opened {
+    uint64_t frame = 0;
+    std::string text;
+    bool operator==(const Opened&) const = default;
+  };
+  std::vector<Opened> opened;       // in the order they came
   std::vector<float> durations;     // one per frame
   std::vector<InputFrame> frames;   // one per frame
   bool operator==(const ReplayRecord&) const = default;

@@ -1,7 +1,8 @@
 // A friend's challenge climbed by the game binary: --challenge FILE with the autopilot plays
 // its climb (its theme, the offer, the verdict) and ends with an ordinary summary line;
-// --replay on a challenge file says what it is and climbs it; a file that holds no whole
-// challenge is refused before anything plays.
+// the launch's replay climbs it again to the same end; --replay on a challenge file says
+// what it is and climbs it; a file that holds no whole challenge is refused before anything
+// plays.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -81,8 +82,12 @@ TEST_F(ChallengeLaunchTest, AnAutoplayedChallengeClimbsItsLayoutAndEndsAsAnyRun)
   ASSERT_TRUE(std::regex_search(l.output, v, verdict)) << l.output;
   ASSERT_TRUE(std::regex_search(l.output, s, summary)) << l.output;
   EXPECT_EQ(v[1], s[1]) << "the verdict's score is the run's";
-  // The replay of a launch that climbed a challenge could not climb it again: none is kept.
-  EXPECT_FALSE(fs::exists(dir_ / "data" / "last-run.ncreplay"));
+  // The launch is kept with its challenge, and its replay climbs it again to the same end.
+  const fs::path last = dir_ / "data" / "last-run.ncreplay";
+  ASSERT_TRUE(fs::exists(last));
+  const Launch again = RunGame("--headless --replay " + last.string());
+  EXPECT_EQ(again.exitCode, 0) << again.output;
+  EXPECT_THAT(again.output, HasSubstr(s[0].str()));
 
   // The same file given to --replay is told for what it is and climbed the same way.
   const Launch replay = RunGame("--headless --replay " + file.string() + " --data-dir " + Data());

@@ -117,7 +117,7 @@ TEST_F(ReplayLaunchTest, ADamagedOrForeignRecordIsRefusedNamingFileAndFault) {
   std::string damaged = bytes;
   damaged[30] = static_cast<char>(damaged[30] ^ 0x10);
   std::string newer = bytes;
-  newer[8] = 2;
+  newer[8] = 3;
   const struct {
     const char* file;
     std::string contents;
@@ -125,7 +125,7 @@ TEST_F(ReplayLaunchTest, ADamagedOrForeignRecordIsRefusedNamingFileAndFault) {
   } cases[] = {
       {"damaged.ncreplay", damaged, "damaged"},
       {"cut.ncreplay", bytes.substr(0, bytes.size() / 2), "damaged"},
-      {"newer.ncreplay", newer, "format version 2"},
+      {"newer.ncreplay", newer, "format version 3"},
       {"settings.ncreplay", "{\"version\": 1, \"values\": {}}\n", "not a replay record"},
   };
   for (const auto& c : cases) {

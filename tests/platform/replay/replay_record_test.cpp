@@ -4,8 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "platform/input.h"
 #include "platform/replay/replay_record.h"
@@ -30,6 +33,8 @@ ReplayRecord Sample() {
   r.settings = {{"ActivePlayerTypeId", int32_t{3}}, {"Sensitivity", 0.125f}, {"Silver", int32_t{-4}}};
   r.score = 118;
   r.summary = "run: seed=clock score=118";
+  // A challenge given at the start and one dropped on the window later (opaque text here).
+  r.opened = {{0, "TkNDSAFNAAAAA1NreSgAAAAAACJCAAAAAAAfOZ8m"}, {250, "TkNDSAE-_"}};
   for (int i = 0; i < 600; ++i) {
     InputFrame f;
     if (i > 100 && i < 200) f.held = 1u << static_cast<int>(Key::A);
@@ -90,7 +95,7 @@ TEST(ReplayRecord, NamesTheFault) {
   } cases[] = {
       {"{\"version\": 1}", "not a replay record"},
       {bytes.substr(0, 12), "ends inside its header"},
-      {newer, "format version 9; this game plays version 1 only"},
+      {newer, "format version 9; this game plays versions 1 to 2"},
       {flipped, "checksum"},
   };
   for (const auto& c : cases) {
@@ -98,6 +103,55 @@ TEST(ReplayRecord, NamesTheFault) {
     EXPECT_FALSE(DecodeReplay(c.bytes, &error));
     EXPECT_THAT(error, HasSubstr(c.fault));
   }
+}
+
+// The payload of a record's bytes, unpacked (the header: magic, version, size, CRC).
+std::string Unpacked(const std::string& bytes) {
+  uLongf size = 0;
+  for (int i = 0; i < 4; ++i) size |= uLongf{static_cast<uint8_t>(bytes[12 + i])} << (8 * i);
+  std::string payload(size, '\0');
+  uncompress(reinterpret_cast<Bytef*>(payload.data()), &size,
+             reinterpret_cast<const Bytef*>(bytes.data() + 20), static_cast<uLong>(bytes.size() - 20));
+  return payload;
+}
+
+// A record's bytes around `payload`, as a game of format `version` wrote them.
+std::string Packed(const std::string& payload, uint32_t version) {
+  uLongf size = compressBound(static_cast<uLong>(payload.size()));
+  std::string packed(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
+            reinterpret_cast<const Bytef*>(payload.data()), static_cast<uLong>(payload.size()), 9);
+  packed.resize(size);
+  auto u32 = [](uint32_t v) {
+    std::string s;
+    for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>(v >> (8 * i)));
+    return s;
+  };
+  const auto crc = static_cast<uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(packed.data()), static_cast<uInt>(packed.size())));
+  return "NCREPLAY" + u32(version) + u32(static_cast<uint32_t>(payload.size())) + u32(crc) + packed;
+}
+
+TEST(ReplayRecord, AFirstVersionRecordIsReadAsOneThatOpenedNoChallenge) {
+  ReplayRecord old = Sample();
+  old.opened.clear();
+  // Version 1's payload is version 2's without the list of challenges (here: its count, 0).
+  const std::string v2 = Unpacked(EncodeReplay(old));
+  ASSERT_EQ(v2.back(), '\0');
+  const std::string v1 = v2.substr(0, v2.size() - 1);
+  std::string error;
+  const std::optional<ReplayRecord> back = DecodeReplay(Packed(v1, 1), &error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(*back, old);
+  // Each version's payload is read as its own: a list where none can be, none where one must.
+  EXPECT_FALSE(DecodeReplay(Packed(v2, 1), &error));
+  EXPECT_THAT(error, HasSubstr("bytes follow its last column"));
+  EXPECT_FALSE(DecodeReplay(Packed(v1, 2), &error));
+  EXPECT_THAT(error, HasSubstr("ends early"));
+  ReplayRecord late = old;
+  late.opened = {{old.frames.size() + 1, "x"}};
+  EXPECT_FALSE(DecodeReplay(EncodeReplay(late), &error));
+  EXPECT_THAT(error, HasSubstr("out of the record's order or frames"));
 }
 
 TEST(ReplayRecord, FilesAreWrittenWholeAndReadWithTheirNameInErrors) {
