@@ -11,6 +11,25 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/share.h"
+#include "platform/ui/ui_element.h"
+
+namespace {
+
+// Puts `to` where `from` is laid out, so a row that stands in for another keeps its place
+// whatever the panel's layout is.
+void TakePlace(platform::SceneObject* to, const platform::SceneObject* from) {
+  if (!to || !from) return;
+  const auto* a = from->GetComponent<platform::UiElement>();
+  auto* b = to->GetComponent<platform::UiElement>();
+  if (!a || !b) return;
+  b->anchorMin = a->anchorMin;
+  b->anchorMax = a->anchorMax;
+  b->pivot = a->pivot;
+  b->offset = a->offset;
+  b->size = a->size;
+}
+
+}  // namespace
 
 void ChallengeMenu::DeclareFields(platform::FieldList<ChallengeMenu>& f) {
   f.Add("offer", &ChallengeMenu::offer);
@@ -68,10 +87,12 @@ void ChallengeMenu::LateUpdate() {
   deathPending_ = false;
   HideOffer();
   if (ClimbMode::Current().FixedLayout() && sendButton) {
+    TakePlace(&sendButton->Object(), bonusRow.Get());
     if (bonusRow) bonusRow->SetActive(false);
     sendButton->Object().SetActive(true);
   }
   if (const Challenge::Record* c = Challenge::Climbing()) {
+    TakePlace(verdict.Get(), congratulation.Get());
     if (congratulation) congratulation->SetActive(false);
     if (verdict) verdict->SetActive(true);
     const std::string line = Challenge::Verdict(score_, c->score, c->name);

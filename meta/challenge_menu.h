@@ -8,6 +8,7 @@
 //   the score, which a friend's climb of the same layout could not match, and the panel
 //   has no room for a fifth row. Its tap hands the run's record to the platform's sharing
 //   (platform/share.h) and shows the line that comes back.
+// Each takes the place of the row it stands in for, as the panel lays that row out.
 // - On the death menu of a challenge climb the row of the congratulation says who got
 //   higher ("You climbed 150 — your friend 123: you win!"); a new best is still stored
 //   and shown in the run's account.

@@ -88,6 +88,13 @@ class ChallengeClimbTest : public RunFixture {
     return t ? t->text : "";
   }
   ChallengeMenu* Menu() { return E().FindComponent<ChallengeMenu>(); }
+  // Whether two rows of the interface are laid out in the same rectangle.
+  bool SamePlace(const std::string& a, const std::string& b) {
+    const auto* x = E().Find(a) ? E().Find(a)->GetComponent<platform::UiElement>() : nullptr;
+    const auto* y = E().Find(b) ? E().Find(b)->GetComponent<platform::UiElement>() : nullptr;
+    return x && y && x->anchorMin == y->anchorMin && x->anchorMax == y->anchorMax &&
+           x->pivot == y->pivot && x->offset == y->offset && x->size == y->size;
+  }
 
   KeptSharing sharing_;
 };
@@ -101,6 +108,7 @@ TEST_F(ChallengeClimbTest, ASentChallengeIsTheSameClimbForTheFriendWithTheSender
   PlayThenDie(6.0f, std::nullopt);
   ASSERT_TRUE(Shown("Ui/DeadMenu/Panel/ChallengeButton"));
   EXPECT_FALSE(Shown("Ui/DeadMenu/Panel/BonusButton"));
+  EXPECT_TRUE(SamePlace("Ui/DeadMenu/Panel/ChallengeButton", "Ui/DeadMenu/Panel/BonusButton"));
   Menu()->Send();
   ASSERT_EQ(sharing_.texts.size(), 1u);
   std::string error;
@@ -130,6 +138,7 @@ TEST_F(ChallengeClimbTest, ASentChallengeIsTheSameClimbForTheFriendWithTheSender
   PlayThenDie(2.0f, platform::Key::D);
   EXPECT_TRUE(Shown("Ui/DeadMenu/Panel/ChallengeResult"));
   EXPECT_FALSE(Shown("Ui/DeadMenu/Panel/Congratulation"));
+  EXPECT_TRUE(SamePlace("Ui/DeadMenu/Panel/ChallengeResult", "Ui/DeadMenu/Panel/Congratulation"));
   std::string verdict = Challenge::Verdict(ScoreManager::RunScore(), sent->score, "");
   verdict.replace(verdict.rfind(": "), 2, ":\n");
   EXPECT_EQ(TextAt("Ui/DeadMenu/Panel/ChallengeResult"), verdict);

@@ -284,11 +284,12 @@ function readChallenge(address) {
 }
 
 // Where the death menu's "Challenge a friend" is on the phone (CSS px): the bonus start's
-// row of the 460 x 800 panel centred in the view, the 540 x 960 layout scaled to fit.
+// row (84 px tall, its top 606 px below the panel's) of the 460 x 830 panel centred in the
+// view, the 540 x 960 layout scaled to fit.
 function challengeButton() {
   const k = Math.min(PHONE.viewport.width / 540, PHONE.viewport.height / 960);
-  const top = PHONE.viewport.height / 2 - 400 * k;
-  return { x: PHONE.viewport.width / 2, y: top + (576 + 42) * k };
+  const top = PHONE.viewport.height / 2 - 415 * k;
+  return { x: PHONE.viewport.width / 2, y: top + (606 + 42) * k };
 }
 
 // A friend's challenge, on a phone of its own (nothing stored yet): a bad link, then a good
