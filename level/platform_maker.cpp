@@ -14,6 +14,7 @@
 #include "level/layout_source.h"
 #include "level/moveing.h"
 #include "meta/climb_mode.h"
+#include "obstacles/obstacle_pace.h"
 #include "obstacles/obstacles_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -40,6 +41,10 @@ void PlatformMaker::DeclareFields(platform::FieldList<PlatformMaker>& f) {
   f.Add("wallWidth", &PlatformMaker::wallWidth);
   f.Add("platformGap", &PlatformMaker::platformGap);
   f.Add("safeStartHeight", &PlatformMaker::safeStartHeight);
+  f.Add("obstacleChanceGrowth", &PlatformMaker::obstacleChanceGrowth);
+  f.Add("reachGrowth", &PlatformMaker::reachGrowth);
+  f.Add("moverSpeedGrowth", &PlatformMaker::moverSpeedGrowth);
+  f.Add("obstacleSpeedGrowth", &PlatformMaker::obstacleSpeedGrowth);
 }
 
 void PlatformMaker::PrepareRandom() {
@@ -134,7 +139,8 @@ Platform* PlatformMaker::SetNewPos(Platform* newPlatform) {
   if (anchor && wasCreatedPlatforms >= kStartPlatforms) {
     const float dx = x - anchorPoint.x, dy = y - anchorPoint.y, dz = -anchorPoint.z;
     const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
-    if (d < anchor->maxJumpHeight) y += (anchor->maxJumpHeight - d) - 0.2f;
+    const float reach = SpacingReach(*anchor);
+    if (d < reach) y += (reach - d) - 0.2f;
   }
   newPlatform->Object().SetPosition({x, y, 0});
   if (tidyPlacement) RaiseClear(*newPlatform, anchor);
@@ -256,7 +262,7 @@ void PlatformMaker::RaiseClear(Platform& newPlatform, const Platform* anchor) {
   // it goes beside what is in the way instead, the nearest place inside the walls where
   // the raise keeps it within reach.
   if (anchor) {
-    const float limit = AnchorPoint(*anchor).y + std::max(anchor->maxJumpHeight, jumpHeight) +
+    const float limit = AnchorPoint(*anchor).y + std::max(SpacingReach(*anchor), jumpHeight) +
                         kTidyRiseAllowance;
     if (at0.y + raise > limit) {
       const float half = ArtHalfWidth(newPlatform) + (moving ? kMoverSlack : 0.0f);
@@ -298,6 +304,11 @@ Vec2 PlatformMaker::KeepInside(Vec2 pos, float itemWidth) const {
   return pos;
 }
 
+float PlatformMaker::SpacingReach(const Platform& anchor) const {
+  if (!anchor.canJump) return anchor.maxJumpHeight;
+  return anchor.maxJumpHeight + reachGrowth.At(GetDifficaltyLvl());
+}
+
 float PlatformMaker::ArtHalfWidth(const Platform& p) {
   const float x = p.Object().Position().x;
   const std::optional<platform::Bounds2D> box = Footprint(p);
@@ -329,7 +340,8 @@ void PlatformMaker::InitPlatformVariant(Platform* newPlatform) {
   const Leg leg = MoveingLeg(newPlatform->Object().Position().x, newPlatform->width,
                              tidyPlacement ? ArtHalfWidth(*newPlatform) : 0.0f);
   const float speedOffset = static_cast<float>(LayoutSource::Choices()->Next(-4, 4)) / 10.0f;
-  moveing->StartMoveing(leg.length, leg.right, speedOffset);
+  moveing->StartMoveing(leg.length, leg.right,
+                        speedOffset + moverSpeedGrowth.At(GetDifficaltyLvl()));
 }
 
 void PlatformMaker::DestroyPlatform(Platform* pl) {
@@ -371,11 +383,15 @@ void PlatformMaker::AddBoosterStand(Platform* newPlatform) {
 void PlatformMaker::CreateObstacle(Platform* newPlatform) {
   if (createObstaclePerPlatform == 0 || wasCreatedPlatforms % createObstaclePerPlatform != 0)
     return;
-  if (LayoutSource::Choices()->Next(0, 100) > chanceCreatingObstacle) return;
+  const int level = GetDifficaltyLvl();
+  const int chance =
+      chanceCreatingObstacle + static_cast<int>(std::lround(obstacleChanceGrowth.At(level)));
+  if (LayoutSource::Choices()->Next(0, 100) > chance) return;
   if (!obstaclesManager) return;
-  const platform::Template* tpl = obstaclesManager->GetObstacle(GetDifficaltyLvl());
+  const platform::Template* tpl = obstaclesManager->GetObstacle(level);
   if (!tpl) return;
   platform::SceneObject* obstacle = PlaceNear(*tpl, *newPlatform);
+  QuickenObstacle(*obstacle, 1.0f + obstacleSpeedGrowth.At(level));
   // Drawn like any other, so every later draw stays where the design has it; it never
   // reaches the scene's next step.
   if (safeStartHeight > 0 && obstacle->Position().y < kStartPoint.y + safeStartHeight)

@@ -16,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "level/level_curve.h"
 #include "level/platform.h"
 #include "platform/component.h"
 #include "platform/content.h"
@@ -59,6 +60,22 @@ class PlatformMaker : public platform::Component {
   // Above 0: no obstacle is made lower than this many units above the start point, so
   // that the first seconds of a run are free of dangers (its draws are made all the same).
   float safeStartHeight = 0.0f;
+  // Growth with the difficulty level (each a LevelCurve; left out: no growth, the plain
+  // design). The draws stay those of the design, in their order; only what they decide
+  // changes:
+  // - obstacleChanceGrowth: added to chanceCreatingObstacle (an obstacle every
+  //   createObstaclePerPlatform platforms grows likelier, up to every time);
+  // - reachGrowth: added to the reach of an ordinary platform (not a booster's) when the
+  //   next one is spaced from it, past the first kStartPlatforms: the platforms lie
+  //   farther apart (the content keeps the grown reach within a jump);
+  // - moverSpeedGrowth: added, in units per second, to a moving platform's speed on top
+  //   of its drawn offset;
+  // - obstacleSpeedGrowth: the share by which a new obstacle's sideways movers are
+  //   quicker than their template's (0.3: 30 % quicker; see obstacles/obstacle_pace.h).
+  LevelCurve obstacleChanceGrowth;
+  LevelCurve reachGrowth;
+  LevelCurve moverSpeedGrowth;
+  LevelCurve obstacleSpeedGrowth;
 
   // --- run state ---
   // In the order made; the last is the newest and highest.
@@ -114,6 +131,9 @@ class PlatformMaker : public platform::Component {
   static std::optional<platform::Bounds2D> Footprint(const Platform& p);
   void InitPlatformVariant(Platform* newPlatform);
   int GetDifficaltyLvl() const { return wasCreatedPlatforms / 10; }
+  // The reach within which the platform after `anchor` is spaced at the current level:
+  // its own, grown by reachGrowth for an ordinary platform.
+  float SpacingReach(const Platform& anchor) const;
 
   // Placement near a new platform, in this order, before it joins the chain.
   // A booster stands in for the platform: a child at its origin, the platform's reach

@@ -13,6 +13,9 @@
 #include "boosters/i_booster.h"
 #include "core/helpers.h"
 #include "game_test_support.h"
+#include "obstacles/addict.h"
+#include "obstacles/brick.h"
+#include "obstacles/haunting.h"
 #include "obstacles/obstacles_manager.h"
 #include "obstacles/trigger_destroy_obstacle.h"
 #include "platform/physics2d.h"
@@ -212,6 +215,73 @@ TEST_F(PlacementTest, NoObstacleLiesBelowTheSafeStartHeightAndTheDrawsStayTheSam
   }
   ASSERT_EQ(runs[0].size(), runs[1].size());
   for (size_t i = 0; i < runs[0].size(); ++i) EXPECT_EQ(runs[0][i], runs[1][i]) << i;
+}
+
+// Growth with the level: up to the curves' level the same draws make the same obstacles
+// as without them; past it an obstacle grows likelier (certain once the chance reaches
+// 99) and its sideways movers quicker by the level's share, while a falling one keeps
+// its speed.
+TEST_F(PlacementTest, ObstaclesGrowLikelierAndQuickerWithTheLevelAndNotBefore) {
+  AddTemplate("test/quick", R"({ "name": "Quick", "tag": "Fire", "layer": 9, "components": [
+      { "type": "BoxCollider2D", "size": [0.5, 0.5] }, { "type": "Body2D", "bodyType": "Kinematic" },
+      { "type": "Addict", "moveSpeed": 1 } ], "children": [
+      { "name": "Chaser", "components": [ { "type": "Haunting", "moveSpeed": 2 } ] },
+      { "name": "Rock", "components": [ { "type": "Brick", "speedMoveDown": 4 } ] } ] })");
+  constexpr int kFrom = 2;
+  std::vector<std::vector<int>> withObstacle;  // per run: the platforms that got one
+  std::vector<std::vector<float>> heights;     // per run: the platforms' heights
+  for (const bool grows : {false, true}) {
+    SCOPED_TRACE(grows ? "growing" : "plain");
+    E().DestroyAllObjects();
+    SpawnCamera();
+    Knobs k = With(1, 20, 0, -1);
+    k.obstacles = R"({ "difficaltLvl": 0, "platform": "test/quick" })";
+    if (grows)
+      k.makerFields = R"("obstacleChanceGrowth": { "fromLevel": 2, "perLevel": 20, "most": 79 },
+                         "obstacleSpeedGrowth": { "fromLevel": 2, "perLevel": 0.25, "most": 0.6 },)";
+    PlatformMaker* maker = SpawnRig(k);
+    ASSERT_NE(maker, nullptr);
+    PlatformMaker::random = std::make_unique<platform::GameRandom>(77);
+    E().Random().Seed(5);
+    withObstacle.emplace_back();
+    heights.emplace_back();
+    for (int i = 0; i < 100; ++i) {
+      const auto before = E().FindWithTag("Fire");
+      heights.back().push_back(maker->MakePlatform()->Object().Position().y);
+      const auto after = E().FindWithTag("Fire");
+      if (after.size() == before.size()) {
+        // From level 6 on the chance is 20 + 79: certain.
+        if (grows) {
+          EXPECT_LT(maker->GetDifficaltyLvl(), 6) << "platform " << i + 1;
+        }
+        continue;
+      }
+      withObstacle.back().push_back(maker->wasCreatedPlatforms);
+      const platform::SceneObject* o = after.back();
+      const int level = maker->GetDifficaltyLvl();
+      const float pace =
+          grows && level > kFrom ? 1.0f + std::min(0.6f, 0.25f * static_cast<float>(level - kFrom))
+                                 : 1.0f;
+      SCOPED_TRACE("platform " + std::to_string(maker->wasCreatedPlatforms));
+      EXPECT_FLOAT_EQ(o->GetComponent<Addict>()->moveSpeed, pace);
+      EXPECT_FLOAT_EQ(E().Find(o->Name() + "/Chaser")->GetComponent<Haunting>()->moveSpeed,
+                      2 * pace);
+      EXPECT_FLOAT_EQ(E().Find(o->Name() + "/Rock")->GetComponent<Brick>()->speedMoveDown, 4);
+    }
+    E().Frame();
+  }
+  // Levels 0 to 2 (platforms 1 to 29) alike in both runs: the same platforms, the same
+  // obstacles, drawn at 21 in 100.
+  auto upTo = [](const std::vector<int>& v, int last) {
+    return std::vector<int>(v.begin(), std::upper_bound(v.begin(), v.end(), last));
+  };
+  EXPECT_EQ(upTo(withObstacle[0], 29), upTo(withObstacle[1], 29));
+  EXPECT_EQ(std::vector<float>(heights[0].begin(), heights[0].begin() + 30),
+            std::vector<float>(heights[1].begin(), heights[1].begin() + 30));
+  EXPECT_GT(upTo(withObstacle[0], 29).size(), 1u);
+  EXPECT_LT(upTo(withObstacle[0], 29).size(), 15u);
+  EXPECT_LT(withObstacle[0].size(), 40u);
+  EXPECT_GT(withObstacle[1].size(), 60u);
 }
 
 TEST_F(PlacementTest, CoinsThinOutWithTheLevelAndStopAtLevelSixtyOne) {

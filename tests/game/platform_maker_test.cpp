@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -25,10 +26,12 @@ using platform::Vec3;
 class PlatformMakerTest : public GameFixture {
  protected:
   // A generator on its own; `platforms` is the content of its "platforms" list.
-  PlatformMaker* SpawnMaker(const std::string& platforms, bool needInitPlatforms = true) {
+  // `fields`: more of its fields, e.g. R"("reachGrowth": { "perLevel": 0.1 },)".
+  PlatformMaker* SpawnMaker(const std::string& platforms, bool needInitPlatforms = true,
+                            const std::string& fields = "") {
     platform::SceneObject* o =
-        Spawn("test/maker", R"({ "name": "Maker", "components": [ { "type": "PlatformMaker",
-          "needInitPlatforms": )" +
+        Spawn("test/maker", R"({ "name": "Maker", "components": [ { "type": "PlatformMaker", )" +
+                                fields + R"( "needInitPlatforms": )" +
                                 std::string(needInitPlatforms ? "true" : "false") +
                                 R"(, "jumpHeight": 1.5, "platforms": [ )" + platforms + " ] } ] }");
     return o ? o->GetComponent<PlatformMaker>() : nullptr;
@@ -188,13 +191,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScreenClampTest,
 
 // Where SetNewPos must put the next platform, from the same draw of the engine's random
 // source: a point of the disc of the anchor's reach, never below the anchor, inside the
-// screen, and from the 50th platform on raised by r - d - 0.2 when closer than r.
+// screen, and from the 50th platform on raised by r - d - 0.2 when closer than r (r
+// grown by `grow` when the reach grows with the level).
 struct Expected {
   Vec2 at;
   bool close = false;  // nearer to the anchor than its reach
   float raise = 0;     // added to y; negative when d is within 0.2 of the reach
 };
-Expected PredictNext(const PlatformMaker& maker, platform::EngineRandom rng, float newWidth) {
+Expected PredictNext(const PlatformMaker& maker, platform::EngineRandom rng, float newWidth,
+                     float grow = 0) {
   const Platform* anchor = maker.LastPlatform();
   const Vec3 a = anchor ? anchor->Object().Position() : PlatformMaker::kStartPoint;
   const float r = anchor ? anchor->maxJumpHeight : maker.jumpHeight;
@@ -202,8 +207,8 @@ Expected PredictNext(const PlatformMaker& maker, platform::EngineRandom rng, flo
   Expected e;
   e.at = {PlatformMaker::GetPosXInScreen({a.x + c.x, 0}, newWidth).x, a.y + std::abs(c.y)};
   const float d = Distance(e.at, a.xy());
-  e.close = anchor && d < r;
-  if (e.close && maker.wasCreatedPlatforms + 1 >= 50) e.raise = (r - d) - 0.2f;
+  e.close = anchor && d < r + grow;
+  if (e.close && maker.wasCreatedPlatforms + 1 >= 50) e.raise = (r + grow - d) - 0.2f;
   e.at.y += e.raise;
   return e;
 }
@@ -232,6 +237,35 @@ TEST_F(PlatformMakerTest, FromTheFiftiethPlatformOnACloseNewPlatformIsRaised) {
   EXPECT_GT(closeBefore50, 20);
   EXPECT_GT(raised, 100);
   EXPECT_GT(lowered, 20);
+}
+
+// A reach that grows with the level spaces the platforms from the same draws by the
+// grown reach; the chain climbs faster per platform once it grows.
+TEST_F(PlatformMakerTest, AGrowingReachSpacesThePlatformsFartherFromTheSameDraws) {
+  SpawnCamera();
+  AddLevelTemplates();
+  PlatformMaker* maker =
+      SpawnMaker(R"({ "difficaltLvl": 0, "platform": "test/level0" })", false,
+                 R"("reachGrowth": { "fromLevel": 10, "perLevel": 0.05, "most": 0.4 },)");
+  ASSERT_NE(maker, nullptr);
+  E().Frame();
+  float risePlain = 0, riseGrown = 0, lastY = 0;
+  for (int n = 1; n <= 400; ++n) {
+    SCOPED_TRACE("platform " + std::to_string(n));
+    const int level = n / 10;
+    const float grow = level > 10 ? std::min(0.4f, 0.05f * static_cast<float>(level - 10)) : 0;
+    const Expected e = PredictNext(*maker, E().Random(), 1.3f, grow);
+    Platform* p = maker->MakePlatform();
+    ASSERT_NE(p, nullptr);
+    const Vec3 at = p->Object().Position();
+    EXPECT_NEAR(at.x, e.at.x, 1e-4f);
+    EXPECT_NEAR(at.y, e.at.y, 1e-4f);
+    if (n > 50 && n <= 100) risePlain += at.y - lastY;
+    if (n > 300) riseGrown += at.y - lastY;
+    lastY = at.y;
+  }
+  // 0.4 more reach: each raised platform lies 0.4 higher than it would have.
+  EXPECT_GT(riseGrown / 100, risePlain / 50 * 1.2f);
 }
 
 TEST_F(PlatformMakerTest, RetiringKeepsTheChainAtFiftyAndTheRetiredLingersSixSeconds) {
@@ -324,6 +358,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoveingStartTest,
                                            MoveCase{"LeftOfTheMiddleGoesRight", -1.0f, true,
                                                     -3.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Movers quicken with the level: the growth adds to the drawn offset (-0.4 to 0.3).
+TEST_F(PlatformMakerTest, MovingPlatformsQuickenWithTheLevelOnTopOfTheirDrawnOffset) {
+  SpawnCamera(8.0f);
+  AddLevelTemplates();
+  PlatformMaker* maker =
+      SpawnMaker(R"({ "difficaltLvl": 0, "platform": "test/level0" })", false,
+                 R"("moverSpeedGrowth": { "fromLevel": 4, "perLevel": 0.1, "most": 0.5 },)");
+  ASSERT_NE(maker, nullptr);
+  E().Frame();
+  platform::SceneObject* o =
+      Spawn("test/moving", PlatformJson("Moving", 1.0f, R"({ "type": "Moveing" })"), {0, 2.0f});
+  ASSERT_NE(o, nullptr);
+  Platform* p = o->GetComponent<Platform>();
+  p->width = 1.0f;
+  Moveing* m = o->GetComponent<Moveing>();
+  struct Case {
+    int level;
+    float growth;
+  };
+  for (const Case c : {Case{0, 0.0f}, Case{4, 0.0f}, Case{6, 0.2f}, Case{9, 0.5f}, Case{30, 0.5f}}) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    maker->wasCreatedPlatforms = 10 * c.level;
+    std::set<int> offsets;
+    for (int i = 0; i < 200; ++i) {
+      m->speed = 1.0f;
+      o->SetPosition({0, 2.0f, 0});
+      maker->InitPlatformVariant(p);
+      const float offset = m->speed - 1.0f - c.growth;
+      offsets.insert(static_cast<int>(std::lround(offset * 10)));
+      ASSERT_NEAR(offset, static_cast<float>(std::lround(offset * 10)) / 10, 1e-5f);
+    }
+    EXPECT_EQ(offsets, (std::set<int>{-4, -3, -2, -1, 0, 1, 2, 3}));
+  }
+}
 
 TEST_F(PlatformMakerTest, EveryMadeMovingPlatformIsStartedAndOthersAreLeftAlone) {
   SpawnCamera();
