@@ -147,5 +147,39 @@ TEST_F(ClimbLayoutTest, AFreshStretchNeverOverlapsItselfTheWallsOrTheScreenEdge)
   }
 }
 
+// High in the climb, where every growth of the level is at its most (the reach between
+// platforms too), the chain stays climbable: every platform lies within an ordinary
+// jump's rise above the one before it, unless that one is a booster (which throws higher).
+TEST_F(ClimbLayoutTest, AtTheGrowthsMostEveryPlatformStaysWithinAJumpOfTheOneBefore) {
+  for (const SceneName theme : kThemes) {
+    SCOPED_TRACE(NameOf(theme));
+    Relaunch(3);
+    GameScenesManager::themeOfThisLaunch = theme;
+    PlayerControll* player = StartGame();
+    ASSERT_NE(player, nullptr);
+    const float g = std::abs(E().Physics().Gravity().y * player->rb->GravityScale());
+    const float rise = player->jumpHeight * player->jumpHeight / (2 * g);
+    PlatformMaker* maker = E().FindComponent<PlatformMaker>();
+    ASSERT_NE(maker, nullptr);
+    maker->wasCreatedPlatforms = 1000;  // level 100
+    ASSERT_GT(maker->reachGrowth.At(maker->GetDifficaltyLvl()), 0.0f);
+    int ordinary = 0;
+    for (int i = 0; i < 120; ++i) {
+      const Platform* anchor = maker->LastPlatform();
+      ASSERT_NE(anchor, nullptr);
+      const bool jumpsOff = anchor->canJump;
+      const float anchorY = anchor->Object().Position().y;
+      maker->DestroyPlatform(maker->platformsInGame.front().Get());
+      const Platform* made = maker->LastPlatform();
+      ASSERT_NE(made, nullptr);
+      if (!jumpsOff) continue;
+      ++ordinary;
+      EXPECT_LT(made->Object().Position().y - anchorY, rise)
+          << "platform " << maker->wasCreatedPlatforms << " (" << made->Object().Name() << ")";
+    }
+    EXPECT_GT(ordinary, 90);
+  }
+}
+
 }  // namespace
 }  // namespace run_test
