@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 #include "boosters/booster_moving.h"
@@ -60,15 +61,30 @@ class ViewFloorTest : public RunFixture {
           // While a lift has the camera it moves in steps of the follower's offset, and
           // the death line meets what a step left below at the next physics step.
           const bool lifted = PlayerControll::isLiftingUp || LiftHasTheCamera();
+          // A blinking platform hidden while the view's bottom passed it is met by the
+          // death line only once it shows again, at the next physics steps: it counts from
+          // its third frame shown below the view.
+          std::map<const Platform*, int> shownFor;
+          if (maker)
+            for (const auto& h : maker->platformsInGame)
+              if (h) {
+                const bool shown = !h->visiblePlatform || h->visiblePlatform->ActiveInHierarchy();
+                shownFor[h.Get()] = shown ? shownFor_[h.Get()] + 1 : 0;
+              }
+          shownFor_ = std::move(shownFor);
           if (maker && !lifted)
             for (const auto& h : maker->platformsInGame)
-              if (h && TopOf(*h) < bottom - kStep) ++platformsBelow_;
+              if (h && TopOf(*h) < bottom - kStep && shownFor_[h.Get()] > kShowLag)
+                ++platformsBelow_;
           return false;
         },
         frames);
     return done.has_value();
   }
   int aliveBelow_ = 0, platformsBelow_ = 0;
+  // Frames each platform of the chain has been shown in a row (never hidden: all of them).
+  std::map<const Platform*, int> shownFor_;
+  static constexpr int kShowLag = 2;
 };
 
 // Without input the character bounces where she is; with the autopilot she climbs. In
