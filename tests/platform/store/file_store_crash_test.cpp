@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -54,15 +55,26 @@ void SendAck(int fd, int32_t slot, int32_t value) {
   if (::write(fd, &ack, sizeof ack) != sizeof ack) std::_Exit(3);
 }
 
+// What the crash test hands its child: the store's folder and the pipe for the acks.
+struct ChildSetting {
+  fs::path dir;
+  int ackFd;
+};
+std::optional<ChildSetting> ChildSettingFromEnvironment() {
+  const char* dir = std::getenv(kDirEnv);
+  const char* fd_text = std::getenv(kAckFdEnv);
+  if (dir == nullptr || fd_text == nullptr) return std::nullopt;
+  return ChildSetting{fs::path(dir), std::atoi(fd_text)};
+}
+
 // Runs only inside the child started by the crash test; it never returns on its own there
 // before being killed, except after a bound that keeps an orphan from running for long.
 TEST(StoreCrashWriter, DISABLED_WriteUntilKilled) {
-  const char* dir = std::getenv(kDirEnv);
-  const char* fd_text = std::getenv(kAckFdEnv);
-  if (dir == nullptr || fd_text == nullptr) GTEST_SKIP() << "runs only as the crash test's child";
+  const std::optional<ChildSetting> child = ChildSettingFromEnvironment();
+  if (!child) GTEST_SKIP() << "runs only as the crash test's child";
   Log::SetQuiet(true);
-  const int fd = std::atoi(fd_text);
-  FileStore store{fs::path(dir)};
+  const int fd = child->ackFd;
+  FileStore store{child->dir};
   const int32_t first = store.GetInt("k") + 1;
   for (int32_t i = first; i < first + 100000; ++i) {
     store.SetInt("k", i);
@@ -78,12 +90,11 @@ TEST(StoreCrashWriter, DISABLED_WriteUntilKilled) {
 constexpr int32_t kPurchaseStart = 1000000;
 
 TEST(StoreCrashWriter, DISABLED_BuyUntilKilled) {
-  const char* dir = std::getenv(kDirEnv);
-  const char* fd_text = std::getenv(kAckFdEnv);
-  if (dir == nullptr || fd_text == nullptr) GTEST_SKIP() << "runs only as the crash test's child";
+  const std::optional<ChildSetting> child = ChildSettingFromEnvironment();
+  if (!child) GTEST_SKIP() << "runs only as the crash test's child";
   Log::SetQuiet(true);
-  const int fd = std::atoi(fd_text);
-  FileStore store{fs::path(dir)};
+  const int fd = child->ackFd;
+  FileStore store{child->dir};
   if (!store.HasKey("coins")) store.SetInt("coins", kPurchaseStart);
   for (int i = 0; i < 100000; ++i) {
     {
