@@ -14,7 +14,7 @@ BUILD_FUZZ ?= build-fuzz
 # Seconds of fuzzing per target for `make fuzz`.
 FUZZ_SECONDS ?= 60
 # The libFuzzer targets of tests/fuzz (scripts/fuzz runs the same list).
-FUZZ_TARGETS = fuzz_settings fuzz_content fuzz_svg_size fuzz_raster_store
+FUZZ_TARGETS = fuzz_settings fuzz_content fuzz_svg_size fuzz_raster_store fuzz_challenge
 
 # The browser build (WebAssembly): its libraries, the page and its test, all in BUILD_WEB.
 BUILD_WEB  ?= build-web
