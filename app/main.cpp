@@ -545,7 +545,11 @@ int Run(int argc, char** argv) {
           if (keeper) keeper->NoteOpened(*c);
           Challenge::Request(std::move(*c));
         } else {
+          // Said where the player looks, as a desktop program answers a file it cannot
+          // open: a message box over the window (the game waits while it shows).
           Log::Error("the file dropped is no challenge to climb: " + error);
+          const std::string text = "This file is no challenge to climb:\n" + error;
+          SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Nana Climb", text.c_str(), nullptr);
         }
       }
       replayOpenings();
