@@ -23,7 +23,8 @@
 // - a page opened from a file says what to do (screenshot);
 // - the server sends compressed copies and the cache headers;
 // - a friend's challenge (a page of its own): a damaged link says so on screen and in the
-//   console and the game starts as usual; a challenge address opens its climb with the
+//   console and the game starts as usual; a challenge put in the open page's fragment
+//   starts its climb; a challenge address opens its climb with the
 //   offer (screenshot), the autopilot plays it to its end and the death menu says who got
 //   higher (screenshot); "Challenge a friend" there copies an address holding the run's
 //   record, the sender's path included (screenshot).
@@ -322,6 +323,11 @@ async function challenge(browser, base, log, errors) {
     const refusals = mine.filter((e) => /challenge link cannot be opened/.test(e));
     if (refusals.length !== 1) throw new Error(`the damaged link's refusal: ${JSON.stringify(mine)}`);
     mine.length = 0;
+
+    step('challenge: a link opened in the open page (its fragment changed) starts its climb');
+    const changed = waitForLine(page, new RegExp(`challenge climb: Challenge from a friend: beat ${CHALLENGE.score}$`), 30000);
+    await page.evaluate((text) => { location.hash = 'challenge=' + text; }, good);
+    await changed.catch(() => { throw new Error('a challenge put in the open page\'s fragment did not start its climb'); });
 
     step('challenge: its address opens the climb, played to its end');
     const offered = waitForLine(page, new RegExp(`challenge climb: Challenge from a friend: beat ${CHALLENGE.score}$`), 30000);
