@@ -56,12 +56,34 @@ ClimbMode ClimbOfDay(int64_t day) {
   return mode;
 }
 
+namespace {
+
+// A clock before 1970 is wrong anyway; day 0 then, so the draw fits its 32 bits.
+uint32_t ClockDayDraw() {
+  const int64_t clock = ClockDay();
+  return static_cast<uint32_t>(clock < 0 ? 0 : clock);
+}
+
+}  // namespace
+
 int64_t Today() {
+  // Next() of a fixed seed is a pure function of seed and salt: nothing is drawn.
   if (platform::SeedPolicy::IsFixed())
     return kFirstSeededDay + platform::SeedPolicy::Next(kDaySalt) % kSeededDays;
-  // A clock before 1970 is wrong anyway; day 0 then, so the draw fits its 32 bits.
-  const int64_t clock = ClockDay();
-  return platform::SeedPolicy::ClockValue(kDaySalt, static_cast<uint32_t>(clock < 0 ? 0 : clock));
+  return platform::SeedPolicy::ClockValue(kDaySalt, ClockDayDraw());
+}
+
+int64_t DayToShow() {
+  if (platform::SeedPolicy::IsFixed()) return Today();
+  return platform::SeedPolicy::PeekClockValue(kDaySalt, ClockDayDraw());
+}
+
+std::string LabelOf(const std::vector<std::string>& labels, const std::string& theme) {
+  for (const std::string& entry : labels)
+    if (entry.size() > theme.size() && entry.compare(0, theme.size(), theme) == 0 &&
+        entry[theme.size()] == '=')
+      return entry.substr(theme.size() + 1);
+  return theme;
 }
 
 std::string DateOf(int64_t day) {

@@ -4,6 +4,7 @@
 // player is, and another one the next day.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/game_types.h"
 #include "meta/climb_mode.h"
@@ -30,10 +31,17 @@ ClimbMode ClimbOfDay(int64_t day);
 // the date of the replay: the UTC day of the clock; with a fixed seed (--seed N) a day
 // derived from N alone (kSeededDays days from 2026-01-01 on), so seeded runs repeat.
 int64_t Today();
+// The day Today() would give now, without drawing it: for naming the day's climb before
+// it is chosen (the home screen's button), so a record of the launch stays as it was.
+int64_t DayToShow();
 inline constexpr int64_t kFirstSeededDay = 20454;  // 2026-01-01
 inline constexpr uint32_t kSeededDays = 3650;
 // The salt the day is drawn with (no source of the game seeds itself with it).
 inline constexpr uint32_t kDaySalt = 28;
+
+// The players' name of `theme` by `labels`, "SceneName=Name" each ("Game=Meadow"); a
+// theme with none is named by its SceneName.
+std::string LabelOf(const std::vector<std::string>& labels, const std::string& theme);
 
 // "2027-01-04": the day's date in UTC (proleptic Gregorian calendar).
 std::string DateOf(int64_t day);

@@ -36,11 +36,7 @@ void DailyScreen::Play() {
 }
 
 std::string DailyScreen::LabelOf(const std::string& theme) const {
-  for (const std::string& entry : themeLabels)
-    if (entry.size() > theme.size() && entry.compare(0, theme.size(), theme) == 0 &&
-        entry[theme.size()] == '=')
-      return entry.substr(theme.size() + 1);
-  return theme;
+  return DailyClimb::LabelOf(themeLabels, theme);
 }
 
 void DailyScreen::OnCreate() {

@@ -93,6 +93,13 @@ uint32_t SeedPolicy::ClockValue(uint32_t salt, uint32_t fromClock) {
   return value;
 }
 
+uint32_t SeedPolicy::PeekClockValue(uint32_t salt, uint32_t fromClock) {
+  const SeedState& s = Seeds();
+  if (auto it = s.replay.find(salt); it != s.replay.end() && !it->second.empty())
+    return it->second.front();
+  return fromClock;
+}
+
 const std::vector<SeedPolicy::ClockDraw>& SeedPolicy::ClockDraws() {
   return Seeds().clockDraws;
 }

@@ -71,6 +71,10 @@ struct SeedPolicy {
   // that salt instead of `fromClock`. Only for a launch that is not seeded (IsFixed()
   // false: a seeded launch derives such values from its seed).
   static uint32_t ClockValue(uint32_t salt, uint32_t fromClock);
+  // What ClockValue(salt, fromClock) would return now, neither kept nor used up: for a
+  // value only shown before the run reads it (the home screen naming the day's theme), so
+  // showing it changes no record and no replay.
+  static uint32_t PeekClockValue(uint32_t salt, uint32_t fromClock);
 };
 
 }  // namespace platform

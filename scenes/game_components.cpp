@@ -13,6 +13,7 @@
 #include "level/platform.h"
 #include "level/platform_maker.h"
 #include "meta/challenge_menu.h"
+#include "meta/daily_button.h"
 #include "meta/daily_screen.h"
 #include "meta/game_scenes_manager.h"
 #include "meta/settings_page.h"
@@ -44,6 +45,7 @@ void RegisterGameComponents() {
   r.Register<UpdateMonneyValue>("UpdateMonneyValue");
   r.Register<GameScenesManager>("GameScenesManager");
   r.Register<DailyScreen>("DailyScreen");
+  r.Register<DailyButton>("DailyButton");
   r.Register<ShopPlayerManager>("ShopPlayerManager");
   r.Register<ShopLvlManager>("ShopLvlManager");
   r.Register<ChallengeMenu>("ChallengeMenu");

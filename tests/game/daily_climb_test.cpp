@@ -104,6 +104,24 @@ TEST_F(DailyToday, FromTheClockIsTheUtcDayAndIsKeptForTheReplay) {
   EXPECT_EQ(DailyClimb::Today(), 20500);
 }
 
+// The home screen names the day before the climb is chosen: what it shows is the day the
+// climb will be, and showing it neither keeps a draw nor uses up a replayed one.
+TEST_F(DailyToday, ShownIsTheDayToComeAndDrawsNothing) {
+  platform::SeedPolicy::Release();
+  platform::SeedPolicy::ReplayClockDraws({{300, 12345}, {DailyClimb::kDaySalt, 20500}});
+  EXPECT_EQ(DailyClimb::DayToShow(), 20500);
+  EXPECT_EQ(DailyClimb::DayToShow(), 20500);
+  EXPECT_TRUE(platform::SeedPolicy::ClockDraws().empty());
+  EXPECT_EQ(DailyClimb::Today(), 20500) << "showing used up the replayed day";
+  // Used up: the clock's day, shown as it will be drawn.
+  const int64_t shown = DailyClimb::DayToShow();
+  EXPECT_EQ(platform::SeedPolicy::ClockDraws().size(), 1u);
+  EXPECT_LE(std::abs(DailyClimb::Today() - shown), 1);  // midnight may pass meanwhile
+  // Seeded: the seed's day.
+  platform::SeedPolicy::Fix(5);
+  EXPECT_EQ(DailyClimb::DayToShow(), DailyClimb::Today());
+}
+
 TEST_F(DailyToday, WithAFixedSeedDependsOnTheSeedAlone) {
   for (const uint32_t seed : {0u, 5u, 4294967295u}) {
     platform::SeedPolicy::Fix(seed);

@@ -126,6 +126,8 @@ TEST_F(DailyScreenTest, FromHomeTheDaysClimbInItsThemeItsResultKeptAndHomeIsOrdi
 
   OpenHome();
   EXPECT_EQ(ClimbMode::Current().kind, ClimbKind::Ordinary);
+  // The home screen's button names the day's theme as the day's screen does.
+  const std::string named = TextAt("Canvas/DailyButton/Theme");
   TapAt("Canvas/DailyButton");
   E().RunFrames(2);
   ASSERT_EQ(E().SceneName(), DailyScreen::kSceneName);
@@ -139,6 +141,7 @@ TEST_F(DailyScreenTest, FromHomeTheDaysClimbInItsThemeItsResultKeptAndHomeIsOrdi
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(TextAt(std::string(kPanel) + "Date"), DailyClimb::DateOf(day));
   EXPECT_EQ(TextAt(std::string(kPanel) + "Theme"), screen->LabelOf(climb.theme));
+  EXPECT_EQ(named, TextAt(std::string(kPanel) + "Theme"));
   EXPECT_EQ(TextAt(std::string(kPanel) + "Best"), "Not climbed yet today");
   EXPECT_EQ(TextAt(Row(0, "Date")), "Today");
   EXPECT_EQ(TextAt(Row(0, "Score")), DailyScreen::kNotPlayed);

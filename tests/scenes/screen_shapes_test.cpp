@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ads/house_ads.h"
 #include "platform/engine.h"
@@ -160,6 +161,62 @@ TEST_F(ScreenShapesTest, TheHomeScreenTitleFitsItsRibbonAndNoControlCoversTheGra
       EXPECT_FALSE(Overlap(Rect(panel), view)) << panel << " shows while closed";
     }
     SavePicture(Name("MainMenu", s));
+  }
+}
+
+// The home screen's controls on the phones, tablets and windows players have: each whole
+// on the screen and clear of every other (the title is drawn on its ribbon), Play and the
+// daily climb side by side as one pair, and the daily button's two lines within it, a
+// long theme name too.
+TEST_F(ScreenShapesTest, TheHomeScreensControlsAreWholeAndApartWithPlayAndTheDailyClimbAPair) {
+  constexpr Shape kPhones[] = {{1080, 2400}, {720, 1600}, {1170, 2532}, {1440, 3200},
+                               {1536, 2048}, {960, 540},  {360, 640}};
+  for (const Shape s : kPhones) {
+    SCOPED_TRACE(Name("MainMenu", s));
+    Open("MainMenu", s);
+    const RectF view{0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+    std::vector<const SceneObject*> controls;
+    for (const SceneObject* ui : At("Canvas").Children()) {
+      if (!ui->ActiveInHierarchy() || !ui->GetComponent<UiElement>() || ui->Name() == "Showcase")
+        continue;
+      if (!ui->GetComponent<UiImage>() && !ui->GetComponent<UiText>()) continue;
+      const RectF r = FrameOf(*ui).Drawn();
+      if (!Overlap(r, view)) continue;  // a closed panel, beyond the edges
+      EXPECT_TRUE(Inside(r, view)) << ui->Path() << " is cut at the screen's edge";
+      controls.push_back(ui);
+    }
+    for (size_t i = 0; i < controls.size(); ++i)
+      for (size_t j = i + 1; j < controls.size(); ++j) {
+        const std::string a = controls[i]->Name(), b = controls[j]->Name();
+        if ((a == "TitleBanner" && b == "Title") || (a == "Title" && b == "TitleBanner")) continue;
+        if (a == "TitleBanner" || b == "TitleBanner") {
+          // The ribbon's tails start 72 reference pixels below the banner's top (its
+          // picture is 480:200): a corner button above them is clear of the ribbon.
+          const RectF banner = Rect("Canvas/TitleBanner");
+          const RectF other = FrameOf(*controls[a == "TitleBanner" ? j : i]).Drawn();
+          const bool besideTheBand = other.x + other.w <= banner.x + banner.w * 0.135f ||
+                                     other.x >= banner.x + banner.w * 0.865f;
+          if (besideTheBand && other.y + other.h <= banner.y + 72 * UiScale()) continue;
+        }
+        EXPECT_FALSE(Overlap(FrameOf(*controls[i]).Drawn(), FrameOf(*controls[j]).Drawn()))
+            << controls[i]->Path() << " overlaps " << controls[j]->Path();
+      }
+
+    const RectF play = Rect("Canvas/PlayButton"), daily = Rect("Canvas/DailyButton");
+    EXPECT_NEAR(play.y, daily.y, 1) << "one row";
+    EXPECT_NEAR(play.w, daily.w, 1) << "one size";
+    EXPECT_NEAR(play.h, daily.h, 1);
+    EXPECT_LT(play.x, daily.x) << "Play first";
+    At("Canvas/DailyButton/Theme").GetComponent<UiText>()->SetText("Boot Camp");
+    for (const char* line : {"Canvas/DailyButton/Label", "Canvas/DailyButton/Theme"}) {
+      const RectF box = Rect(line);
+      const Vec2 extent = TextExtent(line);
+      EXPECT_LE(extent.x, box.w + 0.5f) << line << " overflows its rectangle";
+      EXPECT_LE(extent.y, box.h + 0.5f) << line;
+      EXPECT_TRUE(Inside(box, daily)) << line << " leaves its button";
+      EXPECT_FALSE(Overlap(box, Rect("Canvas/DailyButton/Icon"))) << line << " runs into the calendar";
+    }
+    EXPECT_FALSE(Overlap(Rect("Canvas/DailyButton/Label"), Rect("Canvas/DailyButton/Theme")));
   }
 }
 
