@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "platform/log.h"
 #include "platform/regular_file.h"
 #include "platform/store/durable_write.h"
 
@@ -33,7 +34,7 @@ std::optional<std::string> FolderGhostShelf::Read(const std::string& name, std::
   if (error) error->clear();
   const std::filesystem::path file = folder_ / name;
   if (!IsShelfName(name)) {
-    if (error) *error = "not a ghost file name: " + name;
+    if (error) *error = "not a ghost file name: " + platform::Excerpt(name);
     return std::nullopt;
   }
   std::string bytes, fault;
@@ -45,7 +46,7 @@ std::optional<std::string> FolderGhostShelf::Read(const std::string& name, std::
     case platform::FileRead::kFailed:
       break;
   }
-  if (error) *error = file.string() + ": " + fault;
+  if (error) *error = platform::Excerpt(file.string()) + ": " + fault;
   return std::nullopt;
 }
 
@@ -53,14 +54,15 @@ bool FolderGhostShelf::Write(const std::string& name, const std::string& bytes, 
   const std::filesystem::path file = folder_ / name;
   std::string fault;
   if (!IsShelfName(name)) {
-    fault = "not a ghost file name: " + name;
+    fault = "not a ghost file name: " + platform::Excerpt(name);
   } else {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     const std::filesystem::path temp = file.string() + kTempSuffix;
     fault = platform::WriteAndSync(temp, bytes);
     if (fault.empty() && std::rename(temp.c_str(), file.c_str()) != 0)
-      fault = "rename " + temp.string() + " to " + file.string() + ": " +
+      fault = "rename " + platform::Excerpt(temp.string()) + " to " +
+              platform::Excerpt(file.string()) + ": " +
               std::generic_category().message(errno);
     if (!fault.empty()) {
       std::filesystem::remove(temp, ec);
@@ -77,11 +79,11 @@ bool FolderGhostShelf::Remove(const std::string& name, std::string* error) {
   std::string fault;
   std::error_code ec;
   if (!IsShelfName(name)) {
-    fault = "not a ghost file name: " + name;
+    fault = "not a ghost file name: " + platform::Excerpt(name);
   } else if (std::filesystem::remove(folder_ / name, ec)) {
     if (afterChange_) afterChange_();
   } else if (ec) {
-    fault = "remove " + (folder_ / name).string() + ": " + ec.message();
+    fault = "remove " + platform::Excerpt((folder_ / name).string()) + ": " + ec.message();
   }
   if (error) *error = fault;
   return fault.empty();

@@ -63,7 +63,8 @@ std::optional<GhostTrack> TrackToRace(ClimbKind kind, int64_t day, const std::st
   std::optional<GhostTrack> track = Ghost::ReadKept(*shelf, name, &error);
   if (!error.empty()) platform::Log::Error(error + " (no ghost in this run)");
   if (track && track->theme != theme) {
-    platform::Log::Error("ghost " + name + ": climbed in " + track->theme + ", not in " + theme +
+    platform::Log::Error("ghost " + name + ": climbed in " + platform::Excerpt(track->theme) +
+                         ", not in " + theme +
                          " (no ghost in this run)");
     return std::nullopt;
   }
