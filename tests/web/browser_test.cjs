@@ -45,8 +45,10 @@ const PHONE = { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.625,
 // --measure only: another device scale (NC_WEB_SCALE=1 draws a seventh of the pixels), to
 // tell the game's own cost from the browser's.
 if (measure && process.env.NC_WEB_SCALE) PHONE.deviceScaleFactor = Number(process.env.NC_WEB_SCALE);
-// Where the home screen's Play button is on that phone, in CSS pixels (its centre).
-const PLAY = { x: 206, y: 723 };
+// Where the home screen's Play button is on that phone, in CSS pixels (its centre): left
+// of the middle, the daily climb's button beside it (8 + 236 / 2 reference pixels, at the
+// phone's interface scale, 412 / 540).
+const PLAY = { x: Math.round(206 - (8 + 236 / 2) * (412 / 540)), y: 723 };
 // And the pause menu's Continue.
 const CONTINUE = { x: 206, y: 407 };
 // The friend's challenge the test opens: a layout seed and theme in which the autopilot
