@@ -18,6 +18,7 @@
 #include <string>
 
 #include "meta/challenge.h"
+#include "launch_support.h"
 
 namespace app {
 namespace {
@@ -26,41 +27,14 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-struct Launch {
-  int exitCode = -1;
-  std::string output;  // stdout and stderr
-};
-
-Launch RunGame(const std::string& args) {
-  const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " NC_TEST_BINARY_DIR
-                              "/nanaclimb " + args + " 2>&1";
-  Launch l;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return l;
-  std::array<char, 4096> buf;
-  size_t n = 0;
-  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) l.output.append(buf.data(), n);
-  const int status = pclose(pipe);
-  l.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return l;
-}
-
-class ChallengeLaunchTest : public ::testing::Test {
+class ChallengeLaunchTest : public LaunchFolderTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::path(NC_TEST_BINARY_DIR) /
-           ("challenge-test-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "data");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  ChallengeLaunchTest() : LaunchFolderTest("challenge-test-") {}
   fs::path Write(const std::string& name, const std::string& contents) {
     std::ofstream(dir_ / name, std::ios::binary) << contents;
     return dir_ / name;
   }
-  std::string Data() const { return (dir_ / "data").string(); }
-  fs::path dir_;
+  std::string Data() const { return data().string(); }
 };
 
 // A challenge of the hell climb of seed 901 to beat 40, without a ghost.

@@ -40,17 +40,6 @@ class ChallengeClimbTest : public RunFixture {
     Ghost::SetChallengeTrack(std::nullopt);
     RunFixture::TearDown();
   }
-  // A fresh launch whose other sources (the autopilot's aim, the ads) draw from `seed`.
-  void Relaunch(uint32_t seed) {
-    engine_->DestroyAllObjects();
-    engine_->RemoveFrameListener(&ticker_);
-    ResetRunStatics();
-    platform::SeedPolicy::Fix(seed);
-    engine_.reset();
-    engine_ =
-        std::make_unique<platform::Engine>(platform::EngineConfig{NC_TEST_ASSETS, 1.0f / 60.0f});
-    engine_->AddFrameListener(&ticker_);
-  }
   // Opens `record` as a launch does, then runs the frame that loads the game scene and the
   // one in which the run starts.
   PlayerControll* OpenAndStart(const Challenge::Record& record) {

@@ -33,17 +33,6 @@ class ClimbLayoutTest : public RunFixture {
     GameScenesManager::themeOfThisLaunch.reset();
     RunFixture::TearDown();
   }
-  // A fresh launch with `seed` fixed, as `--seed` gives one.
-  void Relaunch(uint32_t seed) {
-    engine_->DestroyAllObjects();
-    engine_->RemoveFrameListener(&ticker_);
-    ResetRunStatics();
-    platform::SeedPolicy::Fix(seed);
-    engine_.reset();  // before the next one is made: it is the current engine till it goes
-    engine_ =
-        std::make_unique<platform::Engine>(platform::EngineConfig{NC_TEST_ASSETS, 1.0f / 60.0f});
-    engine_->AddFrameListener(&ticker_);
-  }
   const PlatformMaker& Maker() {
     const PlatformMaker* m = E().FindComponent<PlatformMaker>();
     EXPECT_NE(m, nullptr);

@@ -195,6 +195,19 @@ class RunFixture : public ::testing::Test {
   platform::Engine& E() { return *engine_; }
   platform::HouseAds& Ads() { return *ads_; }
 
+  // A fresh launch with `seed` fixed, as `--seed` gives one: the run's statics reset and a
+  // new engine (the old one goes first: it is the current engine till it goes).
+  void Relaunch(uint32_t seed) {
+    engine_->DestroyAllObjects();
+    engine_->RemoveFrameListener(&ticker_);
+    ResetRunStatics();
+    platform::SeedPolicy::Fix(seed);
+    engine_.reset();
+    engine_ =
+        std::make_unique<platform::Engine>(platform::EngineConfig{NC_TEST_ASSETS, 1.0f / 60.0f});
+    engine_->AddFrameListener(&ticker_);
+  }
+
   // Loads the game scene and runs its first frame, in which the run starts.
   PlayerControll* StartGame() {
     EXPECT_TRUE(E().LoadSceneNow("Game"));
