@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/game_types.h"
+#include "platform/crc32.h"
 
 namespace {
 
@@ -22,23 +23,6 @@ constexpr int64_t kMaxMillis = int64_t{1} << 31;
 constexpr int64_t kMaxCentis = 100'000'000;
 // No hop moves her this far across in a tenth of a second; the wrap does.
 constexpr float kWrapStep = 2.0f;
-
-constexpr std::array<uint32_t, 256> MakeCrcTable() {
-  std::array<uint32_t, 256> table{};
-  for (uint32_t i = 0; i < 256; ++i) {
-    uint32_t c = i;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[i] = c;
-  }
-  return table;
-}
-constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
-
-uint32_t Crc32(std::string_view bytes) {
-  uint32_t c = 0xFFFFFFFFu;
-  for (unsigned char b : bytes) c = kCrcTable[(c ^ b) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
 
 void PutU32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -157,7 +141,7 @@ std::string EncodeGhostTrack(const GhostTrack& track) {
   std::string out(kMagic, sizeof(kMagic));
   out.push_back(static_cast<char>(GhostTrack::kFormat));
   PutU32(out, static_cast<uint32_t>(payload.size()));
-  PutU32(out, Crc32(payload));
+  PutU32(out, platform::Crc32(payload));
   return out + payload;
 }
 
@@ -178,7 +162,7 @@ std::optional<GhostTrack> DecodeGhostTrack(std::string_view bytes, std::string* 
   if (payload.size() < length) return Refuse(error, "cut short: " + std::to_string(payload.size()) +
                                                         " of " + std::to_string(length) + " bytes");
   if (payload.size() > length) return Refuse(error, "bytes after the track's end");
-  if (Crc32(payload) != crc) return Refuse(error, "damaged (checksum mismatch)");
+  if (platform::Crc32(payload) != crc) return Refuse(error, "damaged (checksum mismatch)");
 
   Reader r(payload);
   GhostTrack track;

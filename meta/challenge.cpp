@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/game_types.h"
+#include "platform/crc32.h"
 #include "ghost/ghost_track.h"
 
 namespace Challenge {
@@ -13,21 +14,6 @@ namespace Challenge {
 namespace {
 
 constexpr char kMagic[4] = {'N', 'C', 'C', 'H'};
-
-uint32_t Crc32(std::string_view bytes) {
-  static const std::array<uint32_t, 256> table = [] {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  uint32_t c = 0xffffffffu;
-  for (unsigned char b : bytes) c = table[(c ^ b) & 0xffu] ^ (c >> 8);
-  return c ^ 0xffffffffu;
-}
 
 void PutU32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xffu));
@@ -124,7 +110,7 @@ std::string Encode(const Record& r) {
   out += r.name;
   PutU32(out, static_cast<uint32_t>(r.ghost.size()));
   out += r.ghost;
-  PutU32(out, Crc32(out));
+  PutU32(out, platform::Crc32(out));
   return out;
 }
 
@@ -156,7 +142,7 @@ std::optional<Record> Decode(std::string_view bytes, std::string* error) {
   uint32_t crc = 0;
   if (!whole || !Reader(bytes.substr(body)).U32(crc)) return fail("the challenge is cut short");
   if (bytes.size() != body + 4) return fail("the challenge has bytes after its end");
-  if (crc != Crc32(bytes.substr(0, body)))
+  if (crc != platform::Crc32(bytes.substr(0, body)))
     return fail("the challenge is damaged (its checksum does not match)");
   r.score = static_cast<int32_t>(score);
   r.height = std::bit_cast<float>(height);
