@@ -8,6 +8,9 @@
 #include "ghost/ghost_runner.h"
 #include "meta/challenge_climb.h"
 #include "meta/climb_mode.h"
+#include "meta/daily_climb.h"
+#include "meta/daily_results.h"
+#include "feedback/danger_view.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/share.h"
@@ -17,6 +20,13 @@ namespace {
 
 // Puts `to` where `from` is laid out, so a row that stands in for another keeps its place
 // whatever the panel's layout is.
+// `text` with the first "{name}" in it replaced by `value`.
+std::string Filled(std::string text, const std::string& name, const std::string& value) {
+  const std::string key = "{" + name + "}";
+  if (const size_t at = text.find(key); at != std::string::npos) text.replace(at, key.size(), value);
+  return text;
+}
+
 void TakePlace(platform::SceneObject* to, const platform::SceneObject* from) {
   if (!to || !from) return;
   const auto* a = from->GetComponent<platform::UiElement>();
@@ -35,6 +45,8 @@ void ChallengeMenu::DeclareFields(platform::FieldList<ChallengeMenu>& f) {
   f.Add("offer", &ChallengeMenu::offer);
   f.Add("offerText", &ChallengeMenu::offerText);
   f.Add("offerSeconds", &ChallengeMenu::offerSeconds);
+  f.Add("dailyOfferText", &ChallengeMenu::dailyOfferText);
+  f.Add("dailyOfferTextFirst", &ChallengeMenu::dailyOfferTextFirst);
   f.Add("sendButton", &ChallengeMenu::sendButton);
   f.Add("bonusRow", &ChallengeMenu::bonusRow);
   f.Add("verdict", &ChallengeMenu::verdict);
@@ -49,17 +61,35 @@ void ChallengeMenu::Start() {
   if (sendButton) sendButton->Object().SetActive(false);
   if (verdict) verdict->SetActive(false);
   if (noticeText) noticeText->Object().SetActive(false);
-  const Challenge::Record* c = Challenge::Climbing();
-  if (offer) offer->SetActive(c != nullptr);
-  if (!c) return;
-  const std::string line = Challenge::Offer(c->score, c->name);
+  std::string line;
+  if (const Challenge::Record* c = Challenge::Climbing()) {
+    line = Challenge::Offer(c->score, c->name);
+    platform::Log::Info("challenge climb: " + line);
+  } else if (const ClimbMode& climb = ClimbMode::Current(); climb.kind == ClimbKind::Daily) {
+    line = DailyLine(climb.day, DailyResults::BestOf(climb.day));
+  }
+  offerShown_ = !line.empty();
+  if (offer) offer->SetActive(offerShown_);
+  if (!offerShown_) return;
   if (offerText) offerText->SetText(line);
-  platform::Log::Info("challenge climb: " + line);
   CallLater(&ChallengeMenu::HideOffer, offerSeconds);
 }
 
+std::string ChallengeMenu::DailyLine(int64_t day, std::optional<int32_t> best) const {
+  const std::string line = Filled(best ? dailyOfferText : dailyOfferTextFirst, "date", DailyClimb::DateOf(day));
+  return best ? Filled(line, "best", std::to_string(*best)) : line;
+}
+
 void ChallengeMenu::HideOffer() {
+  offerShown_ = false;
   if (offer) offer->SetActive(false);
+}
+
+void ChallengeMenu::KeepOfferClearOfDangers() {
+  auto* element = offer ? offer->GetComponent<platform::UiElement>() : nullptr;
+  if (!element) return;
+  feedback::DangerViewRects(dangers_, 4.0f);
+  element->alpha = feedback::OverlapsAny(element->ViewRect(), dangers_) ? 0.0f : 1.0f;
 }
 
 void ChallengeMenu::OnEnable() {
@@ -82,6 +112,7 @@ void ChallengeMenu::OnPlayerIsDead(PlayerControll&) {
 }
 
 void ChallengeMenu::LateUpdate() {
+  if (offerShown_) KeepOfferClearOfDangers();
   if (!deathPending_) return;
   // After the death menu was shown (in the death's own call), so its rows are in place.
   deathPending_ = false;

@@ -2,7 +2,10 @@
 // ChallengeMenu: the game scene's side of a challenge (meta/challenge_climb.h).
 //
 // - At the start of a challenge climb the offer ("Challenge from a friend: beat 123") is
-//   shown over the climb for `offerSeconds` of game time.
+//   shown over the climb for `offerSeconds` of game time; at the start of a daily climb the
+//   same line names the day's climb instead (`dailyOfferText` with the day's best so far,
+//   `dailyOfferTextFirst` before there is one). While the line would cover a danger or its
+//   warning sign (feedback/danger_view.h) it is not drawn; its time runs on.
 // - On the death menu of a climb with a fixed layout (a daily or a challenge climb),
 //   "Challenge a friend" stands in the bonus start's row: a bonus start's draw can add to
 //   the score, which a friend's climb of the same layout could not match, and the panel
@@ -17,12 +20,15 @@
 //   three-minute run's link stays a few KB.
 // An ordinary climb's interface is left exactly as it was.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "ghost/ghost_track.h"
 #include "platform/component.h"
 #include "platform/content.h"
 #include "platform/handle.h"
+#include "platform/render/renderer2d.h"
 #include "platform/ui/button.h"
 #include "platform/ui/ui_text.h"
 
@@ -33,6 +39,9 @@ class ChallengeMenu : public platform::Component {
   platform::Handle<platform::SceneObject> offer;
   platform::Handle<platform::UiText> offerText;
   float offerSeconds = 5.0f;
+  // "{date}" is the day as the daily screen writes it, "{best}" the day's best so far.
+  std::string dailyOfferText = "Daily climb \u00b7 {date} \u00b7 beat {best}";
+  std::string dailyOfferTextFirst = "Daily climb \u00b7 {date}";
   platform::Handle<platform::Button> sendButton;
   platform::Handle<platform::SceneObject> bonusRow;
   platform::Handle<platform::SceneObject> verdict;
@@ -57,13 +66,19 @@ class ChallengeMenu : public platform::Component {
   const std::string& Notice() const { return notice_; }
   // `track` with a sample every `seconds` at most, its first and last kept.
   static GhostTrack Thinned(const GhostTrack& track, float seconds);
+  // The daily climb's line for `day`, with `best` (none: not played yet).
+  std::string DailyLine(int64_t day, std::optional<int32_t> best) const;
 
  private:
   void HideOffer();
+  // The offer's alpha: none while it would cover a danger.
+  void KeepOfferClearOfDangers();
 
   bool subscribed_ = false;
   bool deathPending_ = false;
   int32_t score_ = 0;
   float height_ = 0;
   std::string notice_;
+  bool offerShown_ = false;
+  std::vector<platform::RectF> dangers_;
 };

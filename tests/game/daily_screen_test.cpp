@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "level/show_active_lvl.h"
+#include "meta/challenge_menu.h"
 #include "meta/climb_mode.h"
 #include "meta/daily_climb.h"
 #include "meta/daily_results.h"
 #include "meta/daily_screen.h"
 #include "meta/game_scenes_manager.h"
+#include "platform/ui/ui_element.h"
 #include "run_support.h"
 
 namespace run_test {
@@ -197,6 +199,63 @@ TEST_F(DailyScreenTest, ALaunchStartingOnTheScreenPlaysTheDay) {
   E().RunFrames(2);
   EXPECT_EQ(E().SceneName(), "MainMenu");
   EXPECT_EQ(ClimbMode::Current().kind, ClimbKind::Ordinary);
+}
+
+// The day's line over the first seconds of a daily run, in the challenge offer's place:
+// the day as the daily screen writes it and the day's best so far when there is one.
+class DailyLineTest : public RunFixture {
+ protected:
+  void TearDown() override {
+    ClimbMode::Current() = ClimbMode{};
+    RunFixture::TearDown();
+  }
+  static constexpr const char* kLine = "Ui/GameMenu/ChallengeOffer";
+  std::string Shown() { return TextAt(std::string(kLine) + "/Text"); }
+  platform::UiElement* Line() { return E().Find(kLine)->GetComponent<platform::UiElement>(); }
+};
+
+TEST_F(DailyLineTest, ADailyRunNamesTheDayAndItsBestOverItsFirstSecondsOnly) {
+  const int64_t day = DailyClimb::Today();
+  const std::string date = DailyClimb::DateOf(day);
+  ClimbMode::Current() = DailyClimb::ClimbOfDay(day);
+  DailyResults::Record(day - 1, 300);  // another day's best is not the day's
+  ASSERT_NE(StartGame(), nullptr);
+  ASSERT_TRUE(ActiveAt(kLine));
+  EXPECT_EQ(Shown(), "Daily climb \u00b7 " + date);
+  const float seconds = E().FindComponent<ChallengeMenu>()->offerSeconds;
+  E().RunFrames(static_cast<int>(seconds * 60) - 10);
+  EXPECT_TRUE(ActiveAt(kLine)) << "shown for its seconds";
+  E().RunFrames(20);
+  EXPECT_FALSE(ActiveAt(kLine)) << "gone after its seconds";
+
+  DailyResults::Record(day, 112);
+  ASSERT_NE(StartGame(), nullptr);
+  ASSERT_TRUE(ActiveAt(kLine));
+  EXPECT_EQ(Shown(), "Daily climb \u00b7 " + date + " \u00b7 beat 112");
+  E().RunFrames(static_cast<int>(seconds * 60) + 10);
+  EXPECT_FALSE(ActiveAt(kLine));
+
+  ClimbMode::Current() = ClimbMode{};
+  ASSERT_NE(StartGame(), nullptr);
+  EXPECT_FALSE(ActiveAt(kLine)) << "an ordinary run names no climb";
+}
+
+TEST_F(DailyLineTest, TheLineIsNotDrawnOverADanger) {
+  ClimbMode::Current() = DailyClimb::ClimbOfDay(DailyClimb::Today());
+  ASSERT_NE(StartGame(), nullptr);
+  E().Frame();
+  ASSERT_TRUE(ActiveAt(kLine));
+  EXPECT_EQ(Line()->alpha, 1.0f);
+  // A fire where the line is drawn, then far below it.
+  platform::SceneObject* fire = E().CreateObject("fire");
+  fire->SetTag("Fire");
+  fire->SetPosition(Line()->WorldPosition());
+  E().Frame();
+  EXPECT_EQ(Line()->alpha, 0.0f);
+  fire->SetPosition(Line()->WorldPosition() + platform::Vec3{0, -6, 0});
+  E().Frame();
+  EXPECT_EQ(Line()->alpha, 1.0f);
+  EXPECT_TRUE(ActiveAt(kLine)) << "its time runs on";
 }
 
 }  // namespace
