@@ -222,6 +222,17 @@ int Run(int argc, char** argv) {
       }
     }
   }
+  // A headless replay puts each frame's recorded size back on its offscreen target. A
+  // window's size is the player's and the desktop's (a tiling desktop, a phone's turn, a
+  // fullscreen) and cannot be set frame by frame, so a record resized mid-run is refused
+  // there, whole, rather than played to another end.
+  if (replay && !opt.headless && replay->Resized()) {
+    std::fprintf(stderr,
+                 "nanaclimb: --replay %s: its window was resized during the run, which only a "
+                 "--headless replay plays back\n",
+                 app::Printable(opt.replay).c_str());
+    return 2;
+  }
   std::optional<Challenge::Record> challenge;
   if (!opt.challenge.empty()) {
     std::string error;
@@ -461,7 +472,15 @@ int Run(int argc, char** argv) {
   // Added after every source of input (the Display's pump, the autopilot): the recorder
   // keeps, and the player puts back, what they fed.
   std::optional<platform::ReplayPlayer> player;
-  if (replay) player.emplace(engine, *replay);
+  if (replay) {
+    platform::ReplayPlayer::Resize resize;
+    if (opt.headless) {
+      resize = [&display](int w, int h) {
+        if (!display || !display->Resize(w, h)) platform::Screen::SetWindowSize(w, h);
+      };
+    }
+    player.emplace(engine, *replay, std::move(resize));
+  }
   std::optional<RunKeeper> keeper;
   if (!replay && !folderInUse) {
     platform::ReplayRecord header;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/render/screen.h"
+
 namespace platform {
 
 ReplayRecorder::ReplayRecorder(Engine& engine, ReplayRecord header)
@@ -14,6 +16,12 @@ ReplayRecorder::ReplayRecorder(Engine& engine, ReplayRecord header)
 ReplayRecorder::~ReplayRecorder() { engine_.RemoveFrameListener(this); }
 
 void ReplayRecorder::OnInput(Engine& engine) {
+  // Sizes are kept per frame only from the first frame at another size than the launch's
+  // (the earlier frames at the launch's): a launch never resized keeps none.
+  const ReplayRecord::Size size{Screen::WindowWidth(), Screen::WindowHeight()};
+  if (record_.sizes.empty() && size != ReplayRecord::Size{record_.width, record_.height})
+    record_.sizes.assign(record_.frames.size(), {record_.width, record_.height});
+  if (!record_.sizes.empty()) record_.sizes.push_back(size);
   record_.durations.push_back(engine.GetTime().unscaledDeltaTime);
   record_.frames.push_back(engine.GetInput().Capture());
 }
@@ -27,8 +35,8 @@ const ReplayRecord& ReplayRecorder::Record() {
   return record_;
 }
 
-ReplayPlayer::ReplayPlayer(Engine& engine, const ReplayRecord& record)
-    : engine_(engine), record_(record) {
+ReplayPlayer::ReplayPlayer(Engine& engine, const ReplayRecord& record, Resize resize)
+    : engine_(engine), record_(record), resize_(std::move(resize)) {
   engine_.AddFrameListener(this);
 }
 
@@ -40,7 +48,12 @@ float ReplayPlayer::NextDuration() const {
 }
 
 void ReplayPlayer::OnInput(Engine& engine) {
-  if (next_ < record_.frames.size()) engine.GetInput().Restore(record_.frames[next_]);
+  if (next_ < record_.frames.size()) {
+    engine.GetInput().Restore(record_.frames[next_]);
+    const ReplayRecord::Size size = record_.SizeAt(next_);
+    if (resize_ && size != ReplayRecord::Size{Screen::WindowWidth(), Screen::WindowHeight()})
+      resize_(size.width, size.height);
+  }
   ++next_;
 }
 

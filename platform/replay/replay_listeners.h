@@ -2,12 +2,15 @@
 // The frame listeners that keep a run and play one back, beside the input: nothing of the
 // game knows of them.
 //
-// ReplayRecorder keeps, at the input stage of every frame, the frame's duration and the
-// input every source has fed by then; it must therefore be added after every listener that
-// feeds input (the Display's event pump, the autopilot). ReplayPlayer puts a record's input
-// back at the same point of each frame, over whatever the event pump fed, and gives the
-// durations the frames are to be run with; it is added after the Display too.
+// ReplayRecorder keeps, at the input stage of every frame, the frame's duration, the
+// input every source has fed by then and the window's size (platform::Screen) the frame
+// runs at; it must therefore be added after every listener that feeds input or resizes
+// (the Display's event pump, the autopilot). ReplayPlayer puts a record's input back at
+// the same point of each frame, over whatever the event pump fed, has the recorded size
+// put back there too, and gives the durations the frames are to be run with; it is added
+// after the Display too.
 #include <cstddef>
+#include <functional>
 
 #include "platform/engine.h"
 #include "platform/replay/replay_record.h"
@@ -35,8 +38,14 @@ class ReplayRecorder final : public FrameListener {
 
 class ReplayPlayer final : public FrameListener {
  public:
-  // `record` must outlive the player.
-  ReplayPlayer(Engine& engine, const ReplayRecord& record);
+  // Makes the window `width` x `height` pixels (the offscreen target resized, or
+  // Screen::SetWindowSize where nothing is drawn).
+  using Resize = std::function<void(int width, int height)>;
+  // `record` must outlive the player. `resize` is called at the input stage of each frame
+  // whose recorded size is not the window's (Screen::WindowWidth/Height) at that point;
+  // none: sizes are left as they are, for a window whose size is the player's and the
+  // desktop's to decide (its caller refuses a record that was resized).
+  ReplayPlayer(Engine& engine, const ReplayRecord& record, Resize resize);
   ~ReplayPlayer() override;
   ReplayPlayer(const ReplayPlayer&) = delete;
   ReplayPlayer& operator=(const ReplayPlayer&) = delete;
@@ -51,6 +60,7 @@ class ReplayPlayer final : public FrameListener {
  private:
   Engine& engine_;
   const ReplayRecord& record_;
+  Resize resize_;
   size_t next_ = 0;
 };
 

@@ -132,6 +132,11 @@ class Reader {
   std::string error_;
 };
 
+bool SizeInRange(int width, int height) {
+  constexpr int kMaxSide = 16384;
+  return width >= 1 && width <= kMaxSide && height >= 1 && height <= kMaxSide;
+}
+
 enum PointerFlag : uint32_t {
   kPointerHeld = 1,
   kPointerPressed = 2,
@@ -211,6 +216,9 @@ std::string Payload(const ReplayRecord& r) {
     w.Var(o.frame);
     w.Text(o.text);
   }
+  // Since version 3: the window's size per frame (a run or two: it almost never changes).
+  w.Column(n, [&](size_t i) { return static_cast<uint32_t>(r.SizeAt(i).width); });
+  w.Column(n, [&](size_t i) { return static_cast<uint32_t>(r.SizeAt(i).height); });
   return std::move(w.Bytes());
 }
 
@@ -241,7 +249,7 @@ std::optional<ReplayRecord> ParsePayload(const std::string& bytes, uint32_t vers
   r.autopilotShops = pilot & 2;
   r.limitRestarts = pilot & 4;
   r.runs = rd.U32();
-  if (rd.Ok() && (r.width < 1 || r.width > 16384 || r.height < 1 || r.height > 16384))
+  if (rd.Ok() && !SizeInRange(r.width, r.height))
     rd.Fail("the view size " + std::to_string(r.width) + "x" + std::to_string(r.height) +
             " is out of range");
   const uint64_t entries = rd.Var();
@@ -330,6 +338,18 @@ std::optional<ReplayRecord> ParsePayload(const std::string& bytes, uint32_t vers
       r.opened.push_back(std::move(o));
     }
   }
+  if (version >= 3 && rd.Ok()) {
+    r.sizes.resize(n);
+    rd.Column("window widths", n, [&](size_t i, uint32_t v) { r.sizes[i].width = static_cast<int>(v); });
+    rd.Column("window heights", n, [&](size_t i, uint32_t v) { r.sizes[i].height = static_cast<int>(v); });
+    for (size_t i = 0; i < n && rd.Ok(); ++i) {
+      if (!SizeInRange(r.sizes[i].width, r.sizes[i].height))
+        rd.Fail("frame " + std::to_string(i + 1) + " ran in a window of " +
+                std::to_string(r.sizes[i].width) + "x" + std::to_string(r.sizes[i].height) +
+                ", out of range");
+    }
+    if (!r.Resized()) r.sizes.clear();
+  }
   if (rd.Ok() && !rd.AtEnd()) rd.Fail("bytes follow its last column");
   if (unknownFlags) rd.Fail("a frame holds pointer flags this version does not know");
   constexpr uint32_t kKeyMask = (1u << static_cast<unsigned>(Key::Count)) - 1;
@@ -373,6 +393,12 @@ std::string ErrnoText() { return std::strerror(errno); }
 
 
 }  // namespace
+
+bool ReplayRecord::Resized() const {
+  for (const Size& s : sizes)
+    if (s != Size{width, height}) return true;
+  return false;
+}
 
 std::string EncodeReplay(const ReplayRecord& record) {
   const std::string payload = Payload(record);

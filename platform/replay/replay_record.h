@@ -8,11 +8,15 @@
 // granny and theme in use, the sensitivity, the coins and the best score among them).
 // Whether the autopilot played, and how. The challenges the launch opened (a --challenge
 // file, one dropped on the window), each with the frame before which it was handed over.
-// Per frame: its duration (bit for bit) and the input the game read (platform::InputFrame:
-// keys, pointer and touch, sensor tilt, pad).
+// Per frame: its duration (bit for bit), the input the game read (platform::InputFrame:
+// keys, pointer and touch, sensor tilt, pad) and the window's size the frame ran at (a
+// window resized, turned or made fullscreen changes the view, and with it what the camera
+// shows and where the pointer falls).
 //
-// The file (extension .ncreplay): "NCREPLAY", a 32-bit format version (2; a record of
-// version 1, which had no challenges, is read as one that opened none), the length of the
+// The file (extension .ncreplay): "NCREPLAY", a 32-bit format version (3; a record of
+// version 1, which had no challenges, is read as one that opened none; one of versions 1
+// and 2, which kept no size per frame, as one whose every frame ran at the launch's size),
+// the length of the
 // payload unpacked, a CRC-32 of the packed payload, then the payload packed with zlib. The
 // payload keeps each per-frame field as a column of runs (a count and the value), so the
 // unchanged frames of a run cost almost nothing. Reading checks everything (the name, the
@@ -32,7 +36,7 @@
 namespace platform {
 
 struct ReplayRecord {
-  static constexpr uint32_t kVersion = 2;
+  static constexpr uint32_t kVersion = 3;
   // The oldest version read.
   static constexpr uint32_t kFirstVersion = 1;
   static constexpr const char* kExtension = ".ncreplay";
@@ -42,7 +46,9 @@ struct ReplayRecord {
   std::string scene;    // the launch's start scene
   std::string theme;    // --theme of the launch; empty: the shop's choice
   std::string adsMode;  // --ads
-  int width = 540, height = 960;  // the view in pixels
+  // The window's drawable size in pixels as the launch began (the view lies inside it:
+  // platform/render/screen.h).
+  int width = 540, height = 960;
   // The autopilot played (--autoplay): it presses the menus' buttons itself, past the
   // input, so a replay makes it again for those presses (its keys are the record's).
   bool autopilot = false;
@@ -63,6 +69,21 @@ struct ReplayRecord {
   std::vector<Opened> opened;       // in the order they came
   std::vector<float> durations;     // one per frame
   std::vector<InputFrame> frames;   // one per frame
+  // The window's drawable size each frame ran at, as the game read it at the input stage
+  // (after the event pump's resizes). Empty when every frame ran at `width` x `height` (so
+  // a record of a launch never resized reads back equal to the one kept); else one per
+  // frame. Reading gives the empty form whenever it applies.
+  struct Size {
+    int width = 0, height = 0;
+    bool operator==(const Size&) const = default;
+  };
+  std::vector<Size> sizes;
+  // The size frame `i` ran at (either form of `sizes`).
+  Size SizeAt(size_t i) const {
+    return i < sizes.size() ? sizes[i] : Size{width, height};
+  }
+  // Whether any frame ran at another size than the launch's.
+  bool Resized() const;
   bool operator==(const ReplayRecord&) const = default;
 };
 

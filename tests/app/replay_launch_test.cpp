@@ -1,6 +1,7 @@
 // A kept run played again by the game binary: the same summary lines, the same end, for
 // runs seeded and from the clock, several themes and grannies, restarts among them; and a
-// record that is damaged, foreign or asked to change is refused before anything plays.
+// record that is damaged, foreign or asked to change is refused before anything plays; one
+// whose window was resized mid-run plays headless, at its sizes, and is refused in a window.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,10 +13,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "launch_support.h"
+#include "platform/replay/replay_record.h"
 
 namespace app {
 namespace {
@@ -117,7 +120,7 @@ TEST_F(ReplayLaunchTest, ADamagedOrForeignRecordIsRefusedNamingFileAndFault) {
   std::string damaged = bytes;
   damaged[30] = static_cast<char>(damaged[30] ^ 0x10);
   std::string newer = bytes;
-  newer[8] = 3;
+  newer[8] = 4;
   const struct {
     const char* file;
     std::string contents;
@@ -125,7 +128,7 @@ TEST_F(ReplayLaunchTest, ADamagedOrForeignRecordIsRefusedNamingFileAndFault) {
   } cases[] = {
       {"damaged.ncreplay", damaged, "damaged"},
       {"cut.ncreplay", bytes.substr(0, bytes.size() / 2), "damaged"},
-      {"newer.ncreplay", newer, "format version 3"},
+      {"newer.ncreplay", newer, "format version 4"},
       {"settings.ncreplay", "{\"version\": 1, \"values\": {}}\n", "not a replay record"},
   };
   for (const auto& c : cases) {
@@ -143,6 +146,35 @@ TEST_F(ReplayLaunchTest, ADamagedOrForeignRecordIsRefusedNamingFileAndFault) {
   const Launch changed = RunGame("--headless --seed 4 --replay " + good.string());
   EXPECT_EQ(changed.exitCode, 2);
   EXPECT_THAT(changed.output, HasSubstr("it takes no --seed"));
+}
+
+TEST_F(ReplayLaunchTest, AResizedRecordPlaysHeadlessAtItsSizesAndIsRefusedInAWindow) {
+  ASSERT_EQ(
+      RunGame("--headless --autoplay --seed 3 --data-dir " + data().string(), kStdoutOnly).exitCode,
+      0);
+  std::string error;
+  std::optional<platform::ReplayRecord> r =
+      platform::ReadReplayFile(data() / "last-run.ncreplay", &error);
+  ASSERT_TRUE(r) << error;
+  ASSERT_FALSE(r->Resized());
+  // Taller from its second second, then landscape (the offscreen target resized twice).
+  for (size_t i = 0; i < r->frames.size(); ++i)
+    r->sizes.push_back(i < 120 ? platform::ReplayRecord::Size{r->width, r->height}
+                       : i < 600 ? platform::ReplayRecord::Size{1080, 2400}
+                                 : platform::ReplayRecord::Size{1280, 720});
+  // Its end is its own: the record's summary was the unresized run's.
+  r->summary.clear();
+  const fs::path file = dir_ / "resized.ncreplay";
+  ASSERT_TRUE(platform::WriteReplayFile(file, *r, &error)) << error;
+  const Launch first = RunGame("--headless --replay " + file.string(), kStdoutOnly);
+  const Launch again = RunGame("--headless --replay " + file.string(), kStdoutOnly);
+  ASSERT_EQ(first.exitCode, 0);
+  EXPECT_THAT(SummaryLines(first.output), HasSubstr("run: seed=3 "));
+  EXPECT_EQ(SummaryLines(again.output), SummaryLines(first.output));
+  const Launch window = RunGame("--replay " + file.string());
+  EXPECT_EQ(window.exitCode, 2);
+  EXPECT_THAT(window.output, HasSubstr(file.string() + ": its window was resized during the run"));
+  EXPECT_THAT(window.output, ::testing::Not(HasSubstr("run: seed=")));
 }
 
 }  // namespace

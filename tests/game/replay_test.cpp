@@ -1,6 +1,6 @@
 // A run recorded beside the input and played back on a fresh engine ends as it did, with a
-// pause and a resurrection in it, seeded and from the clock: nothing the game reads escapes
-// the record. (The launch-level table over seeds, themes and grannies is in tests/app.)
+// pause and a resurrection in it, seeded and from the clock, and with its window resized
+// mid-run: nothing the game reads escapes the record. (The launch-level table over seeds, themes and grannies is in tests/app.)
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "core/player_controll.h"
 #include "platform/ads/ads_ticker.h"
 #include "platform/ads/house_ads.h"
+#include "platform/render/screen.h"
 #include "platform/replay/replay_listeners.h"
 #include "platform/store/memory_store.h"
 #include "platform/ui/button.h"
@@ -59,6 +60,23 @@ class PausingPlayer final : public platform::FrameListener {
   float pausedScale_ = -1;
 };
 
+// Resizes the window at the input stage, before the recorder, as the Display's event pump
+// does on a resize: taller than the reference shape (the camera shows more above), then
+// landscape (the view a 3:4 area between bars, the pointer's window pixels mapped anew).
+class WindowTurner final : public platform::FrameListener {
+ public:
+  explicit WindowTurner(platform::Engine& e) : engine_(e) { engine_.AddFrameListener(this); }
+  ~WindowTurner() override { engine_.RemoveFrameListener(this); }
+  void OnInput(platform::Engine& e) override {
+    const uint64_t f = e.GetTime().frameCount;
+    if (f == 150) platform::Screen::SetWindowSize(1080, 2400);
+    if (f == 900) platform::Screen::SetWindowSize(1280, 720);
+  }
+
+ private:
+  platform::Engine& engine_;
+};
+
 struct Played {
   std::vector<std::string> summaries;
   platform::ReplayRecord record;
@@ -70,7 +88,7 @@ constexpr uint64_t kFrames = 60 * 150;
 
 // One launch at the game scene: recorded when `replay` is null, else that record played.
 Played Launch(std::optional<uint32_t> seed, const platform::StoredValues& settings,
-              const platform::ReplayRecord* replay) {
+              const platform::ReplayRecord* replay, bool resized = false) {
   scenes::RegisterSceneComponents();
   ResetRunStatics();
   if (seed) {
@@ -84,6 +102,9 @@ Played Launch(std::optional<uint32_t> seed, const platform::StoredValues& settin
   platform::Store::ScopedCurrent current(store);
   platform::HouseAds ads(platform::AdsMode::Finish);
   platform::AdsService::SetCurrent(&ads);
+  // The window a launch opens, as the app makes it at the record's size.
+  platform::Screen::SetWindowSize(replay ? replay->width : platform::Screen::kDefaultWidth,
+                                  replay ? replay->height : platform::Screen::kDefaultHeight);
   Played out;
   {
     platform::Engine engine({NC_TEST_ASSETS, 1.0f / 60.0f});
@@ -95,14 +116,18 @@ Played Launch(std::optional<uint32_t> seed, const platform::StoredValues& settin
     std::optional<scenes::Autopilot> autopilot;
     if (!replay) autopilot.emplace(engine).SetRestartAllowed(false);
     PausingPlayer player(engine, /*keys=*/!replay);
+    std::optional<WindowTurner> turner;
+    if (resized && !replay) turner.emplace(engine);
     std::optional<platform::ReplayRecorder> recorder;
     std::optional<platform::ReplayPlayer> playback;
     if (replay) {
-      playback.emplace(engine, *replay);
+      playback.emplace(engine, *replay, platform::Screen::SetWindowSize);
     } else {
       platform::ReplayRecord header;
       header.seed = seed;
       header.settings = settings;
+      header.width = platform::Screen::WindowWidth();
+      header.height = platform::Screen::WindowHeight();
       recorder.emplace(engine, header);
     }
     scenes::RunMonitor monitor(engine, seed);
@@ -118,6 +143,7 @@ Played Launch(std::optional<uint32_t> seed, const platform::StoredValues& settin
     engine.RemoveFrameListener(&ticker);
   }
   platform::AdsService::SetCurrent(nullptr);
+  platform::Screen::SetWindowSize(platform::Screen::kDefaultWidth, platform::Screen::kDefaultHeight);
   platform::SeedPolicy::Release();
   ResetRunStatics();
   return out;
@@ -126,6 +152,7 @@ Played Launch(std::optional<uint32_t> seed, const platform::StoredValues& settin
 struct ReplayCase {
   std::optional<uint32_t> seed;
   int32_t granny;
+  bool resized = false;  // the window resized twice mid-run
 };
 
 class ReplayInProcess : public ::testing::TestWithParam<ReplayCase> {};
@@ -135,7 +162,7 @@ TEST_P(ReplayInProcess, APausedAndResurrectedRunEndsAsRecorded) {
       {"ActivePlayerTypeId", GetParam().granny},
       {"OPENED_PLAYER_PREFIX" + std::string(NameOf(static_cast<PlayerTypeId>(GetParam().granny))),
        int32_t{1}}};
-  const Played recorded = Launch(GetParam().seed, settings, nullptr);
+  const Played recorded = Launch(GetParam().seed, settings, nullptr, GetParam().resized);
   ASSERT_FALSE(recorded.summaries.empty());
   EXPECT_EQ(recorded.pausedScale, 0.0f) << "Escape did not pause the run";
   // The seeded cases are seeds whose first run dies within the frames; a run from the clock
@@ -149,6 +176,7 @@ TEST_P(ReplayInProcess, APausedAndResurrectedRunEndsAsRecorded) {
   const std::optional<platform::ReplayRecord> read =
       platform::DecodeReplay(platform::EncodeReplay(recorded.record), &error);
   ASSERT_TRUE(read) << error;
+  EXPECT_EQ(read->Resized(), GetParam().resized);
   const Played replayed = Launch(GetParam().seed, {}, &*read);
   EXPECT_EQ(replayed.summaries, recorded.summaries);
   EXPECT_EQ(replayed.resurrected, recorded.resurrected);
@@ -157,6 +185,8 @@ TEST_P(ReplayInProcess, APausedAndResurrectedRunEndsAsRecorded) {
 
 INSTANTIATE_TEST_SUITE_P(SeededAndFromTheClock, ReplayInProcess,
                          ::testing::Values(ReplayCase{20240612, 5}, ReplayCase{9, 3},
-                                           ReplayCase{std::nullopt, 4}));
+                                           ReplayCase{std::nullopt, 4},
+                                           ReplayCase{20240612, 5, /*resized=*/true},
+                                           ReplayCase{std::nullopt, 2, /*resized=*/true}));
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "platform/input.h"
 #include "platform/replay/replay_record.h"
@@ -61,15 +62,39 @@ ReplayRecord Sample() {
   return r;
 }
 
+// Sample() with its window resized twice mid-run (a turn to landscape, then fullscreen)
+// and turned back for its last frames.
+ReplayRecord Resized() {
+  ReplayRecord r = Sample();
+  for (size_t i = 0; i < r.frames.size(); ++i) {
+    r.sizes.push_back(i < 120   ? ReplayRecord::Size{720, 1280}
+                      : i < 300 ? ReplayRecord::Size{1280, 720}
+                      : i < 590 ? ReplayRecord::Size{1920, 1080}
+                                : ReplayRecord::Size{720, 1280});
+  }
+  return r;
+}
+
 TEST(ReplayRecord, ReadsBackWhatWasWrittenBitForBit) {
   ReplayRecord seeded = Sample();
   seeded.seed = 42;
-  for (const ReplayRecord& r : {Sample(), seeded, ReplayRecord{}}) {
+  // Resized at its very first frame: the launch's size is no frame's.
+  ReplayRecord resizedAtOnce = Sample();
+  resizedAtOnce.sizes.assign(resizedAtOnce.frames.size(), {1080, 1920});
+  for (const ReplayRecord& r : {Sample(), seeded, ReplayRecord{}, Resized(), resizedAtOnce}) {
     std::string error;
     const std::optional<ReplayRecord> back = DecodeReplay(EncodeReplay(r), &error);
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(*back, r);
   }
+  // A size per frame that never leaves the launch's reads back as the form without sizes.
+  ReplayRecord still = Sample();
+  still.sizes.assign(still.frames.size(), {still.width, still.height});
+  std::string error;
+  const std::optional<ReplayRecord> back = DecodeReplay(EncodeReplay(still), &error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(*back, Sample());
+  EXPECT_FALSE(back->Resized());
 }
 
 TEST(ReplayRecord, RefusesEveryDamagedOrCutCopy) {
@@ -87,6 +112,10 @@ TEST(ReplayRecord, NamesTheFault) {
   const std::string bytes = EncodeReplay(Sample());
   std::string newer = bytes;
   newer[8] = 9;
+  std::string next = bytes;
+  next[8] = 4;
+  ReplayRecord shut = Resized();
+  shut.sizes[200] = {0, 720};
   std::string flipped = bytes;
   flipped.back() = static_cast<char>(flipped.back() ^ 0x40);
   const struct {
@@ -95,7 +124,9 @@ TEST(ReplayRecord, NamesTheFault) {
   } cases[] = {
       {"{\"version\": 1}", "not a replay record"},
       {bytes.substr(0, 12), "ends inside its header"},
-      {newer, "format version 9; this game plays versions 1 to 2"},
+      {newer, "format version 9; this game plays versions 1 to 3"},
+      {next, "format version 4; this game plays versions 1 to 3"},
+      {EncodeReplay(shut), "frame 201 ran in a window of 0x720, out of range"},
       {flipped, "checksum"},
   };
   for (const auto& c : cases) {
@@ -132,22 +163,56 @@ std::string Packed(const std::string& payload, uint32_t version) {
   return "NCREPLAY" + u32(version) + u32(static_cast<uint32_t>(payload.size())) + u32(crc) + packed;
 }
 
-TEST(ReplayRecord, AFirstVersionRecordIsReadAsOneThatOpenedNoChallenge) {
+// The two columns of sizes a record of `frames` frames all at `width` x `height` ends with.
+std::string OneSizeColumns(size_t frames, uint32_t width, uint32_t height) {
+  std::string s;
+  auto var = [&](uint64_t v) {
+    for (; v >= 0x80; v >>= 7) s.push_back(static_cast<char>(v | 0x80));
+    s.push_back(static_cast<char>(v));
+  };
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>(v >> (8 * i)));
+  };
+  var(frames);
+  u32(width);
+  var(frames);
+  u32(height);
+  return s;
+}
+
+TEST(ReplayRecord, OlderVersionsAreReadAsRecordsOfTheirTime) {
   ReplayRecord old = Sample();
   old.opened.clear();
-  // Version 1's payload is version 2's without the list of challenges (here: its count, 0).
-  const std::string v2 = Unpacked(EncodeReplay(old));
+  // Version 2's payload is version 3's without the sizes per frame; version 1's is version
+  // 2's without the list of challenges (here: its count, 0).
+  const std::string v3 = Unpacked(EncodeReplay(old));
+  const std::string sizes = OneSizeColumns(old.frames.size(), 720, 1280);
+  ASSERT_TRUE(v3.ends_with(sizes));
+  const std::string v2 = v3.substr(0, v3.size() - sizes.size());
   ASSERT_EQ(v2.back(), '\0');
   const std::string v1 = v2.substr(0, v2.size() - 1);
   std::string error;
-  const std::optional<ReplayRecord> back = DecodeReplay(Packed(v1, 1), &error);
-  ASSERT_TRUE(back) << error;
-  EXPECT_EQ(*back, old);
-  // Each version's payload is read as its own: a list where none can be, none where one must.
-  EXPECT_FALSE(DecodeReplay(Packed(v2, 1), &error));
-  EXPECT_THAT(error, HasSubstr("bytes follow its last column"));
-  EXPECT_FALSE(DecodeReplay(Packed(v1, 2), &error));
-  EXPECT_THAT(error, HasSubstr("ends early"));
+  for (const auto& [payload, version] : {std::pair{v1, 1u}, std::pair{v2, 2u}}) {
+    const std::optional<ReplayRecord> back = DecodeReplay(Packed(payload, version), &error);
+    ASSERT_TRUE(back) << "version " << version << ": " << error;
+    EXPECT_EQ(*back, old) << "version " << version;
+    EXPECT_EQ(back->SizeAt(old.frames.size() - 1), (ReplayRecord::Size{720, 1280}));
+  }
+  // Each version's payload is read as its own: a field where none can be, none where one must.
+  const struct {
+    const std::string& payload;
+    uint32_t version;
+    const char* fault;
+  } misread[] = {
+      {v2, 1, "bytes follow its last column"},
+      {v3, 2, "bytes follow its last column"},
+      {v1, 2, "ends early"},
+      {v2, 3, "ends early"},
+  };
+  for (const auto& c : misread) {
+    EXPECT_FALSE(DecodeReplay(Packed(c.payload, c.version), &error)) << "version " << c.version;
+    EXPECT_THAT(error, HasSubstr(c.fault)) << "version " << c.version;
+  }
   ReplayRecord late = old;
   late.opened = {{old.frames.size() + 1, "x"}};
   EXPECT_FALSE(DecodeReplay(EncodeReplay(late), &error));
