@@ -221,11 +221,6 @@ BENCHMARK(BM_GameSceneFrameWithGhost)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-constexpr SceneName kThemes[] = {SceneName::Game,      SceneName::GameMilitary,
-                                 SceneName::Heaven,    SceneName::Hell,
-                                 SceneName::Halloween, SceneName::Hospital,
-                                 SceneName::Sky};
-
 void BM_ShadedPixels(benchmark::State& state) {
   const int width = static_cast<int>(state.range(1));
   bench::DrawGameSceneInPlay(state, kThemes[state.range(0)], width, width == 540 ? 960 : 1920);

@@ -20,11 +20,6 @@
 namespace {
 using namespace platform;
 
-constexpr SceneName kThemes[] = {SceneName::Game,      SceneName::GameMilitary,
-                                 SceneName::Heaven,    SceneName::Hell,
-                                 SceneName::Halloween, SceneName::Hospital,
-                                 SceneName::Sky};
-
 void BM_ThemedGameFrame(benchmark::State& state) {
   const int width = static_cast<int>(state.range(1));
   bench::DrawGameSceneInPlay(state, kThemes[state.range(0)], width, width == 540 ? 960 : 2400);

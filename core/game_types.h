@@ -48,6 +48,11 @@ std::string_view NameOf(BoosterMovingType type);
 
 // Whether the value names a level theme: every named scene but the bonus screen.
 bool IsTheme(SceneName name);
+// Every level theme, in the enumeration's order (the scenes IsTheme names).
+inline constexpr SceneName kThemes[] = {SceneName::Game,      SceneName::GameMilitary,
+                                        SceneName::Heaven,    SceneName::Hell,
+                                        SceneName::Halloween, SceneName::Hospital,
+                                        SceneName::Sky};
 
 bool ParseEnum(std::string_view name, PlayerTypeId& out);
 bool ParseEnum(std::string_view name, SceneName& out);

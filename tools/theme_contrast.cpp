@@ -305,8 +305,7 @@ int main(int argc, char** argv) {
     }
   }
   if (opt.themes.empty())
-    opt.themes = {SceneName::Game, SceneName::GameMilitary, SceneName::Heaven, SceneName::Hell,
-                  SceneName::Halloween, SceneName::Hospital, SceneName::Sky};
+    opt.themes.assign(std::begin(kThemes), std::end(kThemes));
   Log::SetQuiet(true);
   scenes::RegisterSceneComponents();
   int failures = 0;

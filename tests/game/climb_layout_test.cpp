@@ -23,10 +23,6 @@ namespace {
 using platform::Bounds2D;
 using platform::Vec2;
 
-constexpr SceneName kThemes[] = {SceneName::Game,      SceneName::GameMilitary, SceneName::Heaven,
-                                 SceneName::Hell,      SceneName::Halloween,    SceneName::Hospital,
-                                 SceneName::Sky};
-
 class ClimbLayoutTest : public RunFixture {
  protected:
   void TearDown() override {

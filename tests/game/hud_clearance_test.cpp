@@ -100,10 +100,7 @@ TEST_P(HudClearanceTest, NoArmedDangerOrFallingSignIsHiddenUnderAReadout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTheme, HudClearanceTest,
-                         ::testing::Values(SceneName::Game, SceneName::GameMilitary,
-                                           SceneName::Heaven, SceneName::Hell,
-                                           SceneName::Halloween, SceneName::Hospital,
-                                           SceneName::Sky),
+                         ::testing::ValuesIn(kThemes),
                          [](const auto& info) { return std::string(NameOf(info.param)); });
 
 }  // namespace
