@@ -8,6 +8,7 @@
 #include "core/radio.h"
 #include "core/score_manager.h"
 #include "feedback/danger_view.h"
+#include "feedback/outlined_text.h"
 #include "platform/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
@@ -102,17 +103,9 @@ void PopUps::Update() {
 
 void PopUps::DrawOutlined(platform::Renderer2D& r, const std::string& text, RectF box,
                           float sizePx, Color colour) {
-  platform::TextStyle style;
-  style.sizePx = sizePx;
-  style.hAlign = platform::HAlign::Center;
-  style.vAlign = platform::VAlign::Middle;
-  style.color = outlineColour;
-  style.color.a *= colour.a;
-  const float o = std::max(1.5f, sizePx * 0.07f);
-  for (const Vec2 d : {Vec2{-o, 0}, Vec2{o, 0}, Vec2{0, -o}, Vec2{0, o}})
-    r.DrawText(text, {box.x + d.x, box.y + d.y, box.w, box.h}, style);
-  style.color = colour;
-  r.DrawText(text, box, style);
+  Color outline = outlineColour;
+  outline.a *= colour.a;
+  feedback::DrawOutlinedText(r, text, box, sizePx, colour, outline);
 }
 
 void PopUps::DrawOverlay(platform::Renderer2D& r) {

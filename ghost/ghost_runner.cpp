@@ -10,6 +10,7 @@
 #include "core/score_manager.h"
 #include "core/show_active_player.h"
 #include "feedback/danger_view.h"
+#include "feedback/outlined_text.h"
 #include "ghost/ghost_source.h"
 #include "level/show_active_lvl.h"
 #include "meta/climb_mode.h"
@@ -278,16 +279,8 @@ void GhostRunner::DrawOverlay(platform::Renderer2D& r) {
     if (tries == 3) return;
     box.y += h + 8 * ui;
   }
-  platform::TextStyle style;
-  style.sizePx = labelSize * ui;
-  style.hAlign = platform::HAlign::Center;
-  style.vAlign = platform::VAlign::Middle;
-  style.color = outlineColour;
-  style.color.a *= labelStrength_;
-  const float o = std::max(1.5f, style.sizePx * 0.07f);
-  for (const Vec2 d : {Vec2{-o, 0}, Vec2{o, 0}, Vec2{0, -o}, Vec2{0, o}})
-    r.DrawText(text, {box.x + d.x, box.y + d.y, box.w, box.h}, style);
-  style.color = labelColour;
-  style.color.a *= labelStrength_;
-  r.DrawText(text, box, style);
+  platform::Color fill = labelColour, outline = outlineColour;
+  fill.a *= labelStrength_;
+  outline.a *= labelStrength_;
+  feedback::DrawOutlinedText(r, text, box, labelSize * ui, fill, outline);
 }
